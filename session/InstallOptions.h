@@ -1,0 +1,46 @@
+#pragma once
+// The options of an in-process installation, parsed from an msiexec-style
+// command line.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+enum class InstallMode { Install = 0, Administrative = 1, Advertise = 2, Uninstall = 3, Repair = 4 };
+
+struct InstallOptions {
+    explicit InstallOptions(const std::vector<std::wstring>& tokens);
+
+    // Clears the flags and the UI level, and points the record at the tokens;
+    // the texts, properties and transforms keep what they hold.
+    void Reset(const std::vector<std::wstring>& tokens);
+
+    void SetProperty(const std::wstring& name, const std::wstring& value);
+    std::wstring GetProperty(const std::wstring& name) const;
+    // This process runs the execute phase for a UI process.
+    bool IsSecondSequence() const;
+
+    InstallMode mode = InstallMode::Install;
+    std::wstring packagePath;
+    std::wstring givenPackagePath;
+    std::wstring instanceCode;
+    bool packageCopied = false;
+    bool advertisePerUser = false;
+    bool advertisePerMachine = false;
+    int uiLevel = 5;
+    bool quiet = false;
+    bool passive = false;
+    bool noRestart = false;
+    bool promptRestart = false;
+    bool forceRestart = false;
+    std::wstring logFile;
+    std::uint32_t logModes = 0;
+    std::uint32_t reinstallModes = 0;
+    std::map<std::wstring, std::wstring> properties;
+    std::vector<std::wstring> transforms;
+    const std::vector<std::wstring>* arguments = nullptr;
+    // Index into *arguments of the first PROPERTY=value token; its size when none.
+    std::size_t firstPropertyArgument = 0;
+};

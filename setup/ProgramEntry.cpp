@@ -1,0 +1,6 @@
+#include "setup/ProgramEntry.h"
+
+int RunProgramEntry(const wchar_t*, EntryPaths&)
+{
+    return 0;
+}
