@@ -12,4 +12,8 @@
 #define IDS_REPORT_WIN32_ERROR 65005
 #define IDS_REPORT_STD_EXCEPTION 65007
 
+// Shown by the parts of the program that are not built yet.
+#define IDS_BOOTSTRAPPER_NOT_BUILT 65100
+#define IDS_ENGINE_NOT_BUILT 65101
+
 #define IDI_SETUP 128

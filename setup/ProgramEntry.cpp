@@ -1,6 +1,84 @@
 #include "setup/ProgramEntry.h"
 
-int RunProgramEntry(const wchar_t*, EntryPaths&)
+#include "core/ComInitGuard.h"
+#include "core/CommandLine.h"
+#include "core/ErrorReports.h"
+#include "core/ExceptionHandling.h"
+#include "core/SystemLibrary.h"
+#include "session/MsiexecRunner.h"
+#include "setup/SetupApp.h"
+
+#include <commctrl.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kInstallFailure = 1603;
+
+void InitCommonControlClasses()
 {
-    return 0;
+    INITCOMMONCONTROLSEX classes{};
+    classes.dwSize = sizeof classes;
+    classes.dwICC = ICC_BAR_CLASSES | ICC_DATE_CLASSES | ICC_USEREX_CLASSES | ICC_COOL_CLASSES | ICC_INTERNET_CLASSES;
+    ::InitCommonControlsEx(&classes);
+}
+
+// Everything the process needs before either path runs, undone in reverse
+// order when the entry's body is left, normally or by an exception.
+struct StartupGuard {
+    ComInitGuard com{COINIT_APARTMENTTHREADED};
+    // A failure to load is ignored: RichEdit controls then fail to create.
+    UniqueModule richEdit = (InitCommonControlClasses(), LoadSystemLibrary(L"RICHED20.DLL"));
+};
+
+int RunChosenPath(const wchar_t* commandLine, EntryPaths& paths)
+{
+    StartupGuard startup;
+    std::vector<std::wstring> arguments;
+    SplitCommandLine(commandLine, arguments);
+    MsiexecRunner runner(arguments);
+
+    if (unsigned refused = CheckWindowsVersion())
+        return static_cast<int>(refused);
+
+    // Only to learn whether a package is named: such a run is an installation
+    // whatever else the command line holds.
+    ParseMsiexecOptions(runner);
+    if (!runner.options.packagePath.empty()) {
+        SetFailureExitCode(kInstallFailure);
+        runner.options.Reset(arguments);
+        return paths.RunInstallation(runner);
+    }
+    return paths.RunBootstrapper(runner, commandLine);
+}
+
+}  // namespace
+
+int ProductEntryPaths::RunInstallation(MsiexecRunner& runner)
+{
+    return RunInstallCommand(runner);
+}
+
+int ProductEntryPaths::RunBootstrapper(MsiexecRunner& runner, const wchar_t* commandLine)
+{
+    SetupApp app(runner, commandLine);
+    if (!app.HandleSpecialOptions())
+        app.Run();
+    return app.exitCode;
+}
+
+int RunProgramEntry(const wchar_t* commandLine, EntryPaths& paths)
+{
+    InstallCrashTranslator();
+    try {
+        return RunChosenPath(commandLine ? commandLine : L"", paths);
+    } catch (const Exception& failure) {
+        failure.Report(nullptr);
+    } catch (const std::exception& failure) {
+        ReportStdException(failure, nullptr);
+    }
+    return FailureExitCode();
 }

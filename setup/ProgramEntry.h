@@ -4,7 +4,7 @@
 
 struct MsiexecRunner;
 
-// The two owners a run can be handed to. The product's are the bootstrapper
+// The owners a run is handed to. The product's are the bootstrapper
 // application and the installation runner; test programs give their own.
 class EntryPaths {
 public:
@@ -13,6 +13,12 @@ public:
 
 protected:
     ~EntryPaths() = default;
+};
+
+class ProductEntryPaths final : public EntryPaths {
+public:
+    int RunInstallation(MsiexecRunner& runner) override;
+    int RunBootstrapper(MsiexecRunner& runner, const wchar_t* commandLine) override;
 };
 
 int RunProgramEntry(const wchar_t* commandLine, EntryPaths& paths);

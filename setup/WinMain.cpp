@@ -1,6 +1,9 @@
+#include "setup/ProgramEntry.h"
+
 #include <windows.h>
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
 {
-    return 0;
+    ProductEntryPaths paths;
+    return RunProgramEntry(commandLine, paths);
 }

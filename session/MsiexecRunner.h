@@ -1,0 +1,25 @@
+#pragma once
+// The installation run's command line: parse msiexec-style options, report a
+// bad one, and dispatch the run by its mode.
+
+#include "session/InstallOptions.h"
+
+#include <string>
+#include <vector>
+
+constexpr unsigned kErrorInvalidCommandLine = 0xE0000001;
+constexpr unsigned kErrorInitApplication = 0xE0000002;
+constexpr unsigned kErrorInternal = 0xE0000003;
+constexpr unsigned kErrorWindowsTooOld = 0xE0000004;
+
+struct MsiexecRunner {
+    explicit MsiexecRunner(const std::vector<std::wstring>& tokens) : options(tokens) {}
+    InstallOptions options;
+};
+
+// 0, or kErrorInvalidCommandLine; what was parsed before a bad token stays.
+unsigned ParseMsiexecOptions(MsiexecRunner& runner);
+int RunInstallCommand(MsiexecRunner& runner);
+std::wstring GetStartupErrorText(unsigned code);
+// 0, or kErrorWindowsTooOld after telling the user.
+unsigned CheckWindowsVersion();
