@@ -130,6 +130,8 @@ void ShowFatalReport(std::string_view report) noexcept
 
 // A stack overflow leaves too little stack to compose a report on: a fresh
 // thread composes and shows it while the faulting thread waits.
+constexpr unsigned kOverflowFrames = 10;
+
 struct OverflowReport {
     HANDLE faultingThread;
     const EXCEPTION_POINTERS* pointers;
@@ -140,7 +142,7 @@ DWORD WINAPI ShowOverflowReport(void* parameter) noexcept
     const auto* request = static_cast<const OverflowReport*>(parameter);
     try {
         std::string report = HeadLine(request->pointers->ExceptionRecord->ExceptionCode, *request->pointers->ExceptionRecord);
-        AppendStackTrace(request->faultingThread, *request->pointers->ContextRecord, report, 16);
+        AppendStackTrace(request->faultingThread, *request->pointers->ContextRecord, report, kOverflowFrames);
         ShowFatalReport(report);
     } catch (...) {
         ShowFatalReport("STACK_OVERFLOW");

@@ -21,4 +21,7 @@ export DISPLAY=":$(cat "$WINE_RUN_DIR/display")"
 # Wine's own processes inherit our standard handles: keep them off any pipe.
 wineboot -i >"$WINE_RUN_DIR/wineboot.log" 2>&1
 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >>"$WINE_RUN_DIR/wineboot.log" 2>&1
+# Without a window manager, an X11-managed window waits seconds for a state
+# change when it closes; unmanaged windows close at once.
+wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >>"$WINE_RUN_DIR/wineboot.log" 2>&1
 wineserver -w

@@ -1,0 +1,148 @@
+#include "core/Handle.h"
+#include "tests/harness/ChildProcess.h"
+#include "tests/harness/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kBootstrapperRan = 11;
+constexpr int kInstallationRan = 22;
+
+std::wstring Probe()
+{
+    return ExecutableFolder() + L"\\entry_probe.exe";
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// The program shows one message box with exactly this text, ends when it is
+// answered, and exits with the code.
+void ExpectBoxThenExit(const ChildProcess& process, const std::wstring& text, DWORD exitCode)
+{
+    std::optional<MessageBoxWindow> box = WaitForMessageBox(process, 20s);
+    ASSERT_TRUE(box) << Narrow(DescribeWindows(process));
+    EXPECT_EQ(box->text, text);
+    ASSERT_TRUE(box->Press(IDOK));
+    std::optional<DWORD> code = process.WaitForExit(10s);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(process));
+    EXPECT_EQ(*code, exitCode);
+}
+
+TEST(ProgramEntry, ChoosesThePathByWhetherAPackageIsNamed)
+{
+    struct Case {
+        const wchar_t* arguments;
+        int expected;
+    } cases[] = {
+        {L"", kBootstrapperRan},
+        {L"/extract:C:\\out", kBootstrapperRan},
+        {L"/i", kBootstrapperRan},
+        {L"/p patch.msp", kBootstrapperRan},
+        {L"/i \"C:\\some folder\\a.msi\"", kInstallationRan},
+        {L"/i a.msi /extract:C:\\out", kInstallationRan},
+        {L"/x a.msi /bogus", kInstallationRan},
+    };
+    for (const Case& c : cases) {
+        ChildProcess probe(Probe(), {.arguments = c.arguments});
+        std::optional<DWORD> code = probe.WaitForExit(15s);
+        ASSERT_TRUE(code) << Narrow(c.arguments) << ": " << Narrow(DescribeWindows(probe));
+        EXPECT_EQ(*code, static_cast<DWORD>(c.expected)) << Narrow(c.arguments);
+    }
+}
+
+TEST(ProgramEntry, EscapedFailuresShowOneErrorBoxAndEndWithTheFailureCode)
+{
+    struct Case {
+        const wchar_t* fault;
+        const wchar_t* arguments;
+        DWORD expectedExit;
+        std::vector<std::wstring> reportHolds;
+    } cases[] = {
+        {L"null-read", L"", 1,
+         {L"Exception - { NullPointerException } [READ OPERATION] ACCESS_VIOLATION (0xc0000005) at address 0x",
+          L".\n*** Stack Trace ***\n", L"ReadThroughNullPointer() -> entry_probe.cpp:", L"RunPath()"}},
+        {L"null-read", L"/i a.msi", 1603, {L"ACCESS_VIOLATION", L"ReadThroughNullPointer()"}},
+        {L"thread-null-read", L"", 1, {L"{ NullPointerException } [READ OPERATION] ACCESS_VIOLATION",
+                                       L"ReadThroughNullPointer()", L"FaultingThread()"}},
+        {L"thread-null-read", L"/i a.msi", 1603, {L"ReadThroughNullPointer()"}},
+        {L"stack-overflow", L"", 1, {L"Exception - STACK_OVERFLOW (0xc00000fd) at address 0x", L"RecurseWithoutEnd()"}},
+        {L"std-exception", L"", 1, {L"Standard Library exception - the path failed"}},
+        {L"unguarded-window-procedure", L"", 1, {L"Standard Library exception - escaped a window procedure"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.fault) + " " + Narrow(c.arguments));
+        ChildProcess probe(Probe(), {.arguments = c.arguments, .environment = {{L"ENTRY_PROBE_FAULT", c.fault}}});
+        std::optional<MessageBoxWindow> box = WaitForMessageBox(probe, 20s);
+        ASSERT_TRUE(box) << Narrow(DescribeWindows(probe));
+        for (const std::wstring& part : c.reportHolds)
+            EXPECT_NE(box->text.find(part), std::wstring::npos) << Narrow(part) << "\nin: " << Narrow(box->text);
+        EXPECT_EQ(box->caption, L"Error");
+        ASSERT_TRUE(box->Press(IDOK));
+        ASSERT_TRUE(WaitUntil([&] { return !box->window.Exists(); }, 5s));
+        EXPECT_FALSE(WaitForMessageBox(probe, 2s)) << "a second box appeared";
+        std::optional<DWORD> code = probe.WaitForExit(10s);
+        ASSERT_TRUE(code);
+        EXPECT_EQ(*code, c.expectedExit);
+    }
+}
+
+TEST(ProgramEntry, AFailureInAGuardedWindowProcedureIsReportedAndTheRunGoesOn)
+{
+    ChildProcess probe(Probe(), {.environment = {{L"ENTRY_PROBE_FAULT", L"guarded-window-procedure"}}});
+    ExpectBoxThenExit(probe, L"Standard Library exception - window procedure failed", kBootstrapperRan);
+}
+
+TEST(ProgramEntry, InvalidInstallationCommandLineIsReported)
+{
+    ChildProcess setup(ExecutableFolder() + L"\\setup.exe", {.arguments = L"/i a.msi /bogus"});
+    ExpectBoxThenExit(setup, L"Invalid command line", 0xE0000001u);
+}
+
+// Wine takes the Windows version of one executable from its AppDefaults key,
+// so a copy under a name of its own runs as Windows NT 4.0 without touching
+// any other test's runs.
+class OldWindows : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        wchar_t temp[MAX_PATH];
+        ::GetTempPathW(MAX_PATH, temp);
+        copy_ = std::wstring(temp) + kName;
+        ASSERT_TRUE(::CopyFileW((ExecutableFolder() + L"\\setup.exe").c_str(), copy_.c_str(), FALSE));
+        HKEY key = nullptr;
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, kAppDefaults, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        UniqueRegKey owner(key);
+        const wchar_t version[] = L"nt40";
+        ASSERT_EQ(::RegSetValueExW(key, L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(version), sizeof version),
+                  ERROR_SUCCESS);
+    }
+
+    void TearDown() override
+    {
+        ::RegDeleteKeyW(HKEY_CURRENT_USER, kAppDefaults);
+        ::DeleteFileW(copy_.c_str());
+    }
+
+    static constexpr const wchar_t* kName = L"setup_on_nt40.exe";
+    static constexpr const wchar_t* kAppDefaults = L"Software\\Wine\\AppDefaults\\setup_on_nt40.exe";
+    std::wstring copy_;
+};
+
+TEST_F(OldWindows, TheProgramRefusesToRunBeforeWindows2000Sp4)
+{
+    ChildProcess setup(copy_, {.arguments = L"/i a.msi"});
+    ExpectBoxThenExit(setup, L"This application cannot be installed on systems earlier than Windows 2000 SP4.",
+                      0xE0000004u);
+}
+
+}  // namespace

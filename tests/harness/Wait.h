@@ -1,0 +1,10 @@
+#pragma once
+// Every wait of the harness polls with a time-out, so a test that does not see
+// what it expects fails instead of hanging.
+
+#include <chrono>
+#include <functional>
+
+// True as soon as the condition holds; false when the time-out passes first.
+// The condition is checked once more at the end, so a zero time-out is a plain check.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout);
