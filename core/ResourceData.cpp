@@ -1,0 +1,29 @@
+#include "core/ResourceData.h"
+
+#include "core/ResourceModule.h"
+
+#include <algorithm>
+#include <cstring>
+
+ResourceData LoadResourceData(const wchar_t* type, unsigned id) noexcept
+{
+    HMODULE module = GetResourceModule();
+    HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(id), type);
+    if (found == nullptr)
+        return {};
+    HGLOBAL loaded = ::LoadResource(module, found);
+    const void* data = loaded ? ::LockResource(loaded) : nullptr;
+    if (data == nullptr)
+        return {};
+    return {data, static_cast<std::uint32_t>(::SizeofResource(module, found))};
+}
+
+DWORD CALLBACK ReadMemoryStream(DWORD_PTR cursor, LPBYTE buffer, LONG wanted, LONG* given) noexcept
+{
+    auto& stream = *reinterpret_cast<MemoryStreamCursor*>(cursor);
+    LONG count = std::max<LONG>(0, std::min(wanted, stream.size - stream.position));
+    std::memcpy(buffer, stream.data + stream.position, static_cast<std::size_t>(count));
+    stream.position += count;
+    *given = count;
+    return 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+// Paths the system names: the running executable and the fixed drives.
+
+#include <string>
+#include <vector>
+
+// The running executable's full path, in normal form.
+std::wstring GetModuleFilePath();
+// The root (such as C:\) of every fixed drive, in the system's order.
+std::vector<std::wstring> GetFixedDrives();
