@@ -1,5 +1,6 @@
 #include "session/MsiVersion.h"
 
+#include "core/PathText.h"
 #include "core/SystemLibrary.h"
 #include "session/MsiTexts.h"
 
@@ -14,10 +15,10 @@ int MsiVersionNumberFromText(std::wstring_view version)
 
 int GetMsiVersionNumber()
 {
-    std::wstring folder = GetSystemFolder();
-    if (folder.empty())
+    std::wstring path = NormalizedPath(GetSystemFolder());
+    if (path.empty())
         return 0;
-    std::wstring path = folder + L"\\msi.dll";
+    JoinPath(path, L"msi.dll");
     std::wstring version = ReadMsiText([&](wchar_t* buffer, DWORD* length) {
         return Msi().MsiGetFileVersionW(path.c_str(), buffer, length, nullptr, nullptr);
     });

@@ -1,5 +1,6 @@
 #include "session/TableQuery.h"
 
+#include "core/PathText.h"
 #include "core/PlainFileName.h"
 #include "core/Text.h"
 #include "session/MsiTexts.h"
@@ -47,7 +48,8 @@ UniqueMsiHandle MakeParameterRecord(const QueryParameters& parameters)
 }
 
 // Streams of `Binary` rows go into the sink's folder under their row's name;
-// a name that is not a plain file name is skipped.
+// a name that is not a plain file name is skipped, and so is every stream
+// when the sink has no folder.
 class BinaryFolderTarget final : public StreamFileTarget {
 public:
     explicit BinaryFolderTarget(BinaryExtractSink& sink) : sink_(sink) {}
@@ -55,9 +57,11 @@ public:
     std::wstring PathFor(const TableRow& rowSoFar) override
     {
         std::wstring name = GetMapValue(rowSoFar, L"Name");
-        if (!IsPlainFileName(name))
+        std::wstring path = sink_.CurrentFolder();
+        if (!IsPlainFileName(name) || path.empty())
             return {};
-        return sink_.CurrentFolder() + L'\\' + name;
+        JoinPath(path, name);
+        return path;
     }
 
     void Written(const TableRow& rowSoFar, const std::wstring& path) override

@@ -1,5 +1,6 @@
 #include "session/VolumeCosts.h"
 
+#include "core/PathText.h"
 #include "core/Text.h"
 #include "session/MsiLibrary.h"
 
@@ -9,10 +10,7 @@ namespace {
 
 void AddVolume(std::vector<VolumeSpaceInfo>& volumes, const std::wstring& drive, DWORD attributes, int cost)
 {
-    std::wstring root = drive;
-    while (!root.empty() && root.back() == L'\\')
-        root.pop_back();
-    root += L'\\';
+    std::wstring root = WithBackslash(NormalizedPath(drive));
     UINT type = ::GetDriveTypeW(root.c_str());
     if (!IsDriveTypeAdmitted(type, attributes))
         return;
@@ -32,8 +30,7 @@ std::vector<std::wstring> LogicalDrives()
     std::vector<std::wstring> drives;
     SplitMultiString(buffer.data(), length, drives);
     for (std::wstring& drive : drives)
-        if (!drive.empty() && drive.back() == L'\\')
-            drive.pop_back();
+        RemoveTrailingBackslashes(drive);
     return drives;
 }
 

@@ -1,12 +1,14 @@
 #include "tests/unit/MsiFixture.h"
 
+#include "core/PathText.h"
+#include "core/SystemPaths.h"
 
 std::wstring FixturePath(const std::wstring& relative)
 {
-    wchar_t module[MAX_PATH];
-    DWORD length = ::GetModuleFileNameW(nullptr, module, MAX_PATH);
-    std::wstring folder(module, length);
-    return folder.substr(0, folder.rfind(L'\\')) + L"\\fixtures\\" + relative;
+    std::wstring path = GetParentFolder(GetModuleFilePath());
+    JoinPath(path, L"fixtures");
+    JoinPath(path, relative);
+    return path;
 }
 
 UniqueMsiHandle OpenFixtureDatabase(const std::wstring& name)
@@ -26,29 +28,6 @@ UniqueMsiHandle OpenFixturePackage(const std::wstring& name, bool costed)
         for (const wchar_t* action : {L"CostInitialize", L"FileCost", L"CostFinalize"})
             ::MsiDoActionW(install, action);
     return UniqueMsiHandle(install);
-}
-
-TemporaryFolder::TemporaryFolder()
-{
-    wchar_t temp[MAX_PATH];
-    ::GetTempPathW(MAX_PATH, temp);
-    static int serial = 0;
-    path_ = std::wstring(temp) + L"session-test-" + std::to_wstring(::GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++serial);
-    ::CreateDirectoryW(path_.c_str(), nullptr);
-}
-
-TemporaryFolder::~TemporaryFolder()
-{
-    WIN32_FIND_DATAW found;
-    HANDLE search = ::FindFirstFileW((path_ + L"\\*").c_str(), &found);
-    if (search != INVALID_HANDLE_VALUE) {
-        do
-            ::DeleteFileW((path_ + L"\\" + found.cFileName).c_str());
-        while (::FindNextFileW(search, &found));
-        ::FindClose(search);
-    }
-    ::RemoveDirectoryW(path_.c_str());
 }
 
 std::string ReadWholeFile(const std::wstring& path)

@@ -11,17 +11,4 @@ UniqueMsiHandle OpenFixtureDatabase(const std::wstring& name);
 // A session of the package with the installer's own UI off; costed when asked,
 // so that feature states, costs and target paths are known.
 UniqueMsiHandle OpenFixturePackage(const std::wstring& name, bool costed);
-// A new empty folder under the temporary folder, removed with its files.
-class TemporaryFolder {
-public:
-    TemporaryFolder();
-    TemporaryFolder(const TemporaryFolder&) = delete;
-    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-    ~TemporaryFolder();
-    const std::wstring& Path() const { return path_; }
-
-private:
-    std::wstring path_;
-};
-
 std::string ReadWholeFile(const std::wstring& path);

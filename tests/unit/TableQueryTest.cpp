@@ -1,5 +1,6 @@
 #include "session/TableQuery.h"
 #include "tests/unit/MsiFixture.h"
+#include "tests/unit/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -123,33 +124,33 @@ private:
     std::wstring folder_;
 };
 
-TEST(TableQuery, BinaryStreamsUpToTheLimitAreWrittenWholeUnderPlainNames)
+using TableQueryStreams = WorkFolder;
+
+TEST_F(TableQueryStreams, BinaryStreamsUpToTheLimitAreWrittenWholeUnderPlainNames)
 {
-    TemporaryFolder folder;
-    RecordingSink sink(folder.Path());
+    RecordingSink sink(root);
     EXPECT_TRUE(QueryFixture(L"Binary").ExtractBinaryStreams(sink, 512000));
     std::vector<std::pair<std::wstring, std::wstring>> expected;
     for (const wchar_t* name : {L"empty", L"long", L"small"})
-        expected.emplace_back(name, folder.Path() + L"\\" + name);
+        expected.emplace_back(name, At(name));
     std::sort(sink.extracted.begin(), sink.extracted.end());
     EXPECT_EQ(sink.extracted, expected);
     for (const wchar_t* name : {L"empty", L"long", L"small"})
-        EXPECT_TRUE(ReadWholeFile(folder.Path() + L"\\" + name) ==
+        EXPECT_TRUE(ReadWholeFile(At(name)) ==
                     ReadWholeFile(FixturePath(std::wstring(L"session\\Binary\\") + name + L".bin")))
             << name;
-    EXPECT_EQ(::GetFileAttributesW((folder.Path() + L"\\big").c_str()), INVALID_FILE_ATTRIBUTES);
-    EXPECT_EQ(::GetFileAttributesW((folder.Path() + L"\\..\\outside").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(::GetFileAttributesW(At(L"big").c_str()), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(::GetFileAttributesW((root + L"\\..\\outside").c_str()), INVALID_FILE_ATTRIBUTES);
 
-    RecordingSink onDemand(folder.Path());
+    RecordingSink onDemand(root);
     EXPECT_TRUE(QueryFixture(L"Binary").ExtractBinaryStreams(onDemand, kAnyStreamSize, L"`Name` = ?", {L"big"}));
     ASSERT_EQ(onDemand.extracted.size(), 1u);
-    EXPECT_EQ(ReadWholeFile(folder.Path() + L"\\big").size(), 600000u);
+    EXPECT_EQ(ReadWholeFile(At(L"big")).size(), 600000u);
 }
 
-TEST(TableQuery, AStreamThatCannotBeWrittenFailsTheExtraction)
+TEST_F(TableQueryStreams, AStreamThatCannotBeWrittenFailsTheExtraction)
 {
-    TemporaryFolder folder;
-    RecordingSink sink(folder.Path() + L"\\missing");
+    RecordingSink sink(At(L"missing"));
     EXPECT_FALSE(QueryFixture(L"Binary").ExtractBinaryStreams(sink, kAnyStreamSize, L"`Name` = ?", {L"long"}));
     EXPECT_TRUE(sink.extracted.empty());
 }
