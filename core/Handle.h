@@ -76,9 +76,33 @@ struct LocalMemoryTraits {
     static void Close(Value v) noexcept { ::LocalFree(v); }
 };
 
+// FindFirstFileW's handle is closed with FindClose, not CloseHandle.
+struct FindHandleTraits {
+    using Value = HANDLE;
+    static Value Invalid() noexcept { return INVALID_HANDLE_VALUE; }
+    static void Close(Value v) noexcept { ::FindClose(v); }
+};
+
+struct ServiceHandleTraits {
+    using Value = SC_HANDLE;
+    static Value Invalid() noexcept { return nullptr; }
+    static void Close(Value v) noexcept { ::CloseServiceHandle(v); }
+};
+
+template <class Interface>
+struct ComInterfaceTraits {
+    using Value = Interface*;
+    static Value Invalid() noexcept { return nullptr; }
+    static void Close(Value v) noexcept { v->Release(); }
+};
+
 using UniqueKernelHandle = UniqueHandle<KernelHandleTraits>;
 using UniqueFileHandle = UniqueHandle<FileHandleTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
 using UniqueRegKey = UniqueHandle<RegKeyTraits>;
 using UniqueGdiObject = UniqueHandle<GdiObjectTraits>;
 using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits>;
+using UniqueFindHandle = UniqueHandle<FindHandleTraits>;
+using UniqueServiceHandle = UniqueHandle<ServiceHandleTraits>;
+template <class Interface>
+using UniqueComPtr = UniqueHandle<ComInterfaceTraits<Interface>>;
