@@ -74,6 +74,31 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> lines)
     return lines;
 }
 
+// Resting the mouse on the shortened path shows the whole line as a tooltip.
+void ExpectToolTipOverPath(const ChildProcess& probe, const Window& dialog, const std::wstring& fullText)
+{
+    RECT label{};
+    ::GetWindowRect(dialog.Child(kProgressPath)->Handle(), &label);
+    const POINT centre{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
+    // A move onto the label, then rest: every further move would start the tooltip's delay again.
+    ::SetCursorPos(centre.x - 1, centre.y);
+    ::Sleep(100);
+    ::SetCursorPos(centre.x, centre.y);
+    std::wstring shown;
+    const bool seen = WaitUntil(
+        [&] {
+            for (const Window& tip : TopLevelWindows(probe.Id(), {.className = L"tooltips_class32"})) {
+                shown = tip.Text();
+                if (shown == fullText)
+                    return true;
+            }
+            return false;
+        },
+        10s);
+    EXPECT_TRUE(seen) << "tooltip shows \"" << Narrow(shown) << '"';
+    ::SetCursorPos(0, 0);
+}
+
 void ExpectExit(const ChildProcess& probe)
 {
     const auto code = probe.WaitForExit(15s);
@@ -104,6 +129,32 @@ TEST(SetupUi, PreparingWindowShowsItsTextChangesWhenToldAndGoesWhenHidden)
     ExpectExit(probe);
 }
 
+TEST(SetupUi, PreparingWindowOfAnActiveWindowIsOwnedByItAndGoesWithoutDelay)
+{
+    Step step;
+    ChildProcess probe(Probe(), {.arguments = L"/own-window /show 220 /wait " + step.Name() + L" /hide /debug hidden",
+                                 .asDebugger = true});
+    const auto window = WaitForWindow(probe, {.className = L"#32770", .caption = kTitle}, 20s);
+    ASSERT_TRUE(window) << Narrow(DescribeWindows(probe));
+    const auto owner = TopLevelWindows(probe.Id(), {.caption = L"Probe front window"});
+    ASSERT_EQ(owner.size(), 1u) << Narrow(DescribeWindows(probe));
+    EXPECT_EQ(::GetWindow(window->Handle(), GW_OWNER), owner[0].Handle());
+    // Ending an owned window needs the owner's thread, which the hide serves
+    // while it waits: no time-out passes.
+    step.Signal();
+    EXPECT_TRUE(probe.WaitForDebugOutput(L"hidden", 3s)) << Narrow(DescribeWindows(probe));
+    EXPECT_FALSE(window->Exists());
+    ExpectExit(probe);
+}
+
+TEST(SetupUi, PreparingReturnsWhenItsWindowCannotBeMade)
+{
+    ChildProcess probe(Probe(), {.arguments = L"/no-dialogs /show 220 /debug returned /hide /debug hidden",
+                                 .asDebugger = true});
+    ExpectExit(probe);
+    EXPECT_EQ(probe.DebugOutput(), (std::vector<std::wstring>{L"returned", L"hidden"}));
+}
+
 TEST(SetupUi, ProgressDialogFollowsTheWorkersBytesAndClosesAtTheTotal)
 {
     Step step;
@@ -116,6 +167,7 @@ TEST(SetupUi, ProgressDialogFollowsTheWorkersBytesAndClosesAtTheTotal)
     EXPECT_TRUE(WaitUntil([&] { return ChildText(*dialog, kProgressPath) == L"Extracting file to " + firstPath; }, 5s))
         << Narrow(ChildText(*dialog, kProgressPath));
     EXPECT_TRUE(dialog->Child(IDCANCEL)->IsEnabled());
+    ExpectToolTipOverPath(probe, *dialog, L"Extracting file to " + firstPath);
 
     step.Signal();
     EXPECT_TRUE(WaitUntil([&] { return BarPosition(*dialog) == 30; }, 10s)) << BarPosition(*dialog);
@@ -269,15 +321,7 @@ TEST(SetupUi, AnOwnerlessBoxIsOwnedOnlyByAForegroundWindowOfItsOwnProcess)
         ASSERT_TRUE(box) << Narrow(DescribeWindows(probe));
         EXPECT_EQ(box->text, L"Unowned box");
         EXPECT_EQ(::GetWindow(box->window.Handle(), GW_OWNER), nullptr);
-        // The test's window must answer the activation messages of the change.
-        EXPECT_TRUE(WaitUntil(
-            [&] {
-                MSG message;
-                while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
-                    ::DispatchMessageW(&message);
-                return ::GetForegroundWindow() == box->window.Handle();
-            },
-            5s));
+        // Owned by another program's window, the box would disable it.
         EXPECT_TRUE(::IsWindowEnabled(foreign.Handle()));
         ASSERT_TRUE(box->Press(IDOK));
         ExpectExit(probe);

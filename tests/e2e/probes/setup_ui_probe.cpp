@@ -4,6 +4,8 @@
 //   /show ID               SetupUi::ShowPreparing with the string
 //   /hide                  SetupUi::HidePreparing
 //   /wait NAME             waits for the test to signal the named event
+//   /own-window            a window of the probe in front, the active window from here on
+//   /no-dialogs            a resource module without the dialog templates
 //   /debug TEXT            OutputDebugStringW, a mark for the test
 //   /error TEXT            ShowErrorText; /error-topmost TEXT with topmost
 //   /errorid ID            ShowErrorById
@@ -17,9 +19,11 @@
 // The worker of /bytes and /steps waits for the named event between reports.
 #include "core/ComInitGuard.h"
 #include "core/Handle.h"
+#include "core/ResourceModule.h"
 #include "setup/Messages.h"
 #include "setup/SetupUi.h"
 #include "tests/e2e/probes/setup_ui_probe.h"
+#include "window/MessageWait.h"
 
 #include <windows.h>
 
@@ -42,7 +46,7 @@ void WaitForTest(const wchar_t* name)
 {
     UniqueKernelHandle event(::OpenEventW(SYNCHRONIZE, FALSE, name));
     if (event)
-        ::WaitForSingleObject(event.Get(), 60000);
+        WaitServingSentMessages({event.Get()}, 60000);
 }
 
 std::wstring OwnPath()
@@ -52,11 +56,18 @@ std::wstring OwnPath()
     return path;
 }
 
-void ShowBoxInFrontOfOwnWindow(const wchar_t* text)
+HWND MakeFrontWindow()
 {
     HWND window = ::CreateWindowExW(0, L"STATIC", L"Probe front window", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 100,
                                     300, 200, nullptr, nullptr, nullptr, nullptr);
     ::SetForegroundWindow(window);
+    ::SetActiveWindow(window);
+    return window;
+}
+
+void ShowBoxInFrontOfOwnWindow(const wchar_t* text)
+{
+    HWND window = MakeFrontWindow();
     ShowMessageBox(nullptr, text, L"Probe", MB_OK);
     ::DestroyWindow(window);
 }
@@ -152,6 +163,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
             ui.ShowPreparing(static_cast<unsigned>(std::wcstoul(argv[++i], nullptr, 10)));
         } else if (command == L"/hide") {
             ui.HidePreparing();
+        } else if (command == L"/own-window") {
+            MakeFrontWindow();
+        } else if (command == L"/no-dialogs") {
+            SetResourceModule(::GetModuleHandleW(L"kernel32.dll"));
         } else if (command == L"/wait" && hasValue) {
             WaitForTest(argv[++i]);
         } else if (command == L"/debug" && hasValue) {
