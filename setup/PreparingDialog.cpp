@@ -5,7 +5,7 @@
 #include "core/ResourceModule.h"
 #include "resources/StringIds.h"
 #include "window/DialogIcons.h"
-#include "window/MessageWait.h"
+#include "core/MessageWait.h"
 #include "window/WindowCentring.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "window/MessageWait.h"
+#include "core/MessageWait.h"
 
 #include "core/Handle.h"
 

@@ -23,7 +23,7 @@
 #include "setup/Messages.h"
 #include "setup/SetupUi.h"
 #include "tests/e2e/probes/setup_ui_probe.h"
-#include "window/MessageWait.h"
+#include "core/MessageWait.h"
 
 #include <windows.h>
 
