@@ -1,5 +1,6 @@
 #include "session/EventBus.h"
 
+#include "core/Handle.h"
 #include "core/MessageWait.h"
 #include "session/EventNameTable.h"
 
