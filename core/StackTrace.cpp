@@ -28,8 +28,7 @@ struct DebugHelp {
     template <class Function>
     Function Bind(const char* name) const
     {
-        return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module.Get(), name)))
-                      : nullptr;
+        return FindFunction<Function>(module.Get(), name);
     }
 
     bool Complete() const
