@@ -28,7 +28,8 @@ struct DebugHelp {
     template <class Function>
     Function Bind(const char* name) const
     {
-        return FindFunction<Function>(module.Get(), name);
+        return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module.Get(), name)))
+                      : nullptr;
     }
 
     bool Complete() const

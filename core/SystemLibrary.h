@@ -9,11 +9,3 @@
 
 std::wstring GetSystemFolder();
 UniqueModule LoadSystemLibrary(const wchar_t* fileName) noexcept;
-
-// An export of a loaded library as the function type it has; null when the
-// library or the export is missing.
-template <class Function>
-Function FindFunction(HMODULE module, const char* name) noexcept
-{
-    return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
-}

@@ -54,7 +54,8 @@ bool GetDllVersion(const std::wstring& name, DWORD& major, DWORD& minor)
     UniqueModule library = LoadLibraryByName(name);
     if (!library)
         return false;
-    auto getVersion = FindFunction<DLLGETVERSIONPROC>(library.Get(), "DllGetVersion");
+    auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(
+        reinterpret_cast<void*>(::GetProcAddress(library.Get(), "DllGetVersion")));
     if (getVersion != nullptr) {
         DLLVERSIONINFO info{};
         info.cbSize = sizeof info;

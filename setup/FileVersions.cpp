@@ -12,10 +12,16 @@ namespace {
 // setup program must never be picked up.
 struct VersionFunctions {
     UniqueModule module = LoadSystemLibrary(L"version.dll");
-    decltype(&::GetFileVersionInfoSizeW) infoSize =
-        FindFunction<decltype(infoSize)>(module.Get(), "GetFileVersionInfoSizeW");
-    decltype(&::GetFileVersionInfoW) info = FindFunction<decltype(info)>(module.Get(), "GetFileVersionInfoW");
-    decltype(&::VerQueryValueW) query = FindFunction<decltype(query)>(module.Get(), "VerQueryValueW");
+    decltype(&::GetFileVersionInfoSizeW) infoSize = Find<decltype(infoSize)>("GetFileVersionInfoSizeW");
+    decltype(&::GetFileVersionInfoW) info = Find<decltype(info)>("GetFileVersionInfoW");
+    decltype(&::VerQueryValueW) query = Find<decltype(query)>("VerQueryValueW");
+
+    template <class Function>
+    Function Find(const char* name) const
+    {
+        return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module.Get(), name)))
+                      : nullptr;
+    }
 
     bool Loaded() const { return infoSize && info && query; }
 };
