@@ -8,3 +8,4 @@
 // Starts the procedure with the parameter at once; an empty handle when the
 // thread cannot be created.
 UniqueKernelHandle StartThread(LPTHREAD_START_ROUTINE procedure, void* parameter);
+

@@ -28,10 +28,18 @@ void InitCommonControlClasses()
 
 // Everything the process needs before either path runs, undone in reverse
 // order when the entry's body is left, normally or by an exception.
-struct StartupGuard {
-    ComInitGuard com{COINIT_APARTMENTTHREADED};
-    // A failure to load is ignored: RichEdit controls then fail to create.
-    UniqueModule richEdit = (InitCommonControlClasses(), LoadSystemLibrary(L"RICHED20.DLL"));
+class StartupGuard {
+public:
+    StartupGuard()
+    {
+        InitCommonControlClasses();
+        // A failure to load is ignored: RichEdit controls then fail to create.
+        richEdit_ = LoadSystemLibrary(L"RICHED20.DLL");
+    }
+
+private:
+    ComInitGuard com_{COINIT_APARTMENTTHREADED};
+    UniqueModule richEdit_;
 };
 
 int RunChosenPath(const wchar_t* commandLine, EntryPaths& paths)
