@@ -38,18 +38,3 @@ UniqueKernelHandle StartThread(LPTHREAD_START_ROUTINE procedure, void* parameter
         request.release();
     return UniqueKernelHandle(thread);
 }
-
-DWORD WaitProcessingSentMessages(HANDLE object, DWORD timeout)
-{
-    const DWORD count = object ? 1 : 0;
-    const DWORD start = ::GetTickCount();
-    for (;;) {
-        DWORD elapsed = ::GetTickCount() - start;
-        DWORD left = timeout == INFINITE ? INFINITE : (elapsed >= timeout ? 0 : timeout - elapsed);
-        DWORD result = ::MsgWaitForMultipleObjects(count, &object, FALSE, left, QS_SENDMESSAGE);
-        if (result != WAIT_OBJECT_0 + count)
-            return result;
-        MSG message;
-        ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}

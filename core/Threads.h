@@ -9,8 +9,3 @@
 // thread cannot be created.
 UniqueKernelHandle StartThread(LPTHREAD_START_ROUTINE procedure, void* parameter);
 
-// Waits for the object (none: only the time-out) while answering the messages
-// other threads send to this thread's windows, so that a window owner never
-// blocks a thread that is sending to it. The result of the wait, as the
-// system gives it.
-DWORD WaitProcessingSentMessages(HANDLE object, DWORD timeout);

@@ -1,6 +1,7 @@
 #include "session/EventBus.h"
 
-#include "core/Threads.h"
+#include "core/Handle.h"
+#include "core/MessageWait.h"
 #include "session/EventNameTable.h"
 
 #include <algorithm>
@@ -128,7 +129,10 @@ void EventBus::WaitForOtherDeliveries(std::unique_lock<std::mutex>& guard, Subsc
         subscription.waiters.push_back(ended.Get());
     while (othersDelivering()) {
         guard.unlock();
-        WaitProcessingSentMessages(ended.Get(), ended ? INFINITE : 1);
+        if (ended)
+            WaitServingSentMessages({ended.Get()}, INFINITE);
+        else
+            WaitServingSentMessages({}, 1);
         guard.lock();
     }
     auto& waiters = subscription.waiters;

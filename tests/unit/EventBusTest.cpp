@@ -1,4 +1,5 @@
 #include "core/Handle.h"
+#include "core/MessageWait.h"
 #include "core/Threads.h"
 #include "session/EventBus.h"
 #include "session/EventNameTable.h"
@@ -232,7 +233,7 @@ TEST(EventBus, AnUnsubscribeWaitsForTheDeliveryUnderWayWhileAnsweringSentMessage
     EXPECT_TRUE(scene.ended);
     // Should the unsubscribe return early, the publisher still needs this
     // thread to answer it.
-    ASSERT_EQ(WaitProcessingSentMessages(publisher.Get(), 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitServingSentMessages({publisher.Get()}, 10000), WAIT_OBJECT_0);
     wchar_t text[16] = L"";
     ::GetWindowTextW(scene.window, text, 16);
     EXPECT_STREQ(text, L"answered");

@@ -1,0 +1,75 @@
+#include "window/PropertySheetDialog.h"
+
+#include "core/ResourceModule.h"
+
+#include <stdexcept>
+
+void PropertyPage::EndAfterFailure() noexcept
+{
+    // Pages do not answer the cancel query once a failure is kept, so the
+    // sheet closes.
+    ::PostMessageW(Sheet(), PSM_PRESSBUTTON, PSBTN_CANCEL, 0);
+}
+
+INT_PTR CALLBACK PropertyPage::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept
+{
+    DialogBase* self = FromWindow(window);
+    if (message == WM_INITDIALOG) {
+        auto* page = reinterpret_cast<PropertyPage*>(reinterpret_cast<const PROPSHEETPAGEW*>(lParam)->lParam);
+        ::SetWindowLongPtrW(window, DWLP_USER, reinterpret_cast<LONG_PTR>(page));
+        page->sheet_->TakeSheetWindow(::GetParent(window));
+        self = page;
+    }
+    return Dispatch(self, window, message, wParam, lParam);
+}
+
+void PropertySheetDialog::AddPage(PropertyPage& page)
+{
+    page.sheet_ = this;
+    page.ShareFailures(failures_);
+    pages_.push_back(&page);
+}
+
+INT_PTR PropertySheetDialog::RunModal(HWND owner, DWORD flags, const std::wstring& caption)
+{
+    std::vector<HPROPSHEETPAGE> handles;
+    for (PropertyPage* page : pages_) {
+        PROPSHEETPAGEW description{};
+        description.dwSize = sizeof description;
+        description.hInstance = GetResourceModule();
+        description.pszTemplate = MAKEINTRESOURCEW(page->templateId_);
+        description.pfnDlgProc = PropertyPage::Procedure;
+        description.lParam = reinterpret_cast<LPARAM>(page);
+        HPROPSHEETPAGE handle = ::CreatePropertySheetPageW(&description);
+        if (!handle) {
+            for (HPROPSHEETPAGE made : handles)
+                ::DestroyPropertySheetPage(made);
+            throw std::runtime_error("a property page could not be made");
+        }
+        handles.push_back(handle);
+    }
+
+    PROPSHEETHEADERW header{};
+    header.dwSize = sizeof header;
+    header.dwFlags = flags & ~PSH_MODELESS;
+    header.hwndParent = owner;
+    header.hInstance = GetResourceModule();
+    header.pszCaption = caption.c_str();
+    header.nPages = static_cast<UINT>(handles.size());
+    header.phpage = handles.data();
+    INT_PTR result = ::PropertySheetW(&header);
+    Detach();
+    failures_.RethrowIfFailed();
+    return result;
+}
+
+std::optional<LRESULT> PropertySheetDialog::HandleMessage(UINT, WPARAM, LPARAM)
+{
+    return std::nullopt;
+}
+
+void PropertySheetDialog::TakeSheetWindow(HWND sheet)
+{
+    if (!Handle())
+        Attach(sheet);
+}
