@@ -16,7 +16,7 @@ std::string Narrow(std::wstring_view text)
 }
 
 // An INI document of the given lines, each ended with CR LF.
-IniDocument Ini(std::initializer_list<std::wstring_view> lines)
+IniDocument Ini(const std::vector<std::wstring_view>& lines)
 {
     std::wstring text;
     for (std::wstring_view line : lines)
@@ -239,12 +239,7 @@ IniDocument PrerequisiteIni(std::initializer_list<std::wstring_view> extra = {})
         L"Url=%PREREQUISITE_TEST_SITE%/download",
     };
     lines.insert(lines.end(), extra.begin(), extra.end());
-    std::wstring text;
-    for (std::wstring_view line : lines)
-        text.append(line).append(L"\r\n");
-    IniDocument document;
-    ParseIniText(document, text);
-    return document;
+    return Ini(lines);
 }
 
 TEST(SetupOptions, PrerequisitesWithTheirSourcesAndSearches)
