@@ -1,5 +1,7 @@
+#include "setup/IniFile.h"
 #include "setup/InstanceEntry.h"
 #include "setup/SetupOptions.h"
+#include "tests/unit/MsiFixture.h"
 
 #include <windows.h>
 
@@ -532,6 +534,39 @@ TEST(SetupOptions, AnyPrerequisiteToProcess)
         }
         EXPECT_EQ(options.AnyPrerequisiteToProcess(), c.any) << c.states.size();
     }
+}
+
+// The INI as the package builder writes it beside a package: every section,
+// and text beyond ASCII.
+TEST(SetupOptions, TheIniBesideAPackageAsTheBuilderWritesIt)
+{
+    const std::wstring path = FixturePath(L"options\\options.ini");
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    ASSERT_TRUE(::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &attributes));
+    IniDocument document;
+    ASSERT_EQ(LoadIniFromArchive(document, path, 0, attributes.nFileSizeLow), 0);
+
+    SetupOptions options = ReadOptions(document);
+    EXPECT_TRUE(options.IsBasicUi() && options.IsWelcomeHidden() && !options.IsQuiet());
+    EXPECT_EQ(options.general.keepFiles, 1);
+    EXPECT_TRUE(options.general.packJars);
+    EXPECT_EQ(options.GetLangIds(), (std::vector<LANGID>{1033, 1031}));
+    EXPECT_EQ(options.GetExtractionFolder(), TempFolder() + L"Options Fixture\\");
+    EXPECT_EQ(options.launchConditions.minWinNTVer, 21);
+    EXPECT_EQ(options.launchConditions.minWinNTName,
+              L"Windows 2000 Service Pack 4 \u2013 \u201E\u00DCn\u00EFc\u00F6d\u00E9\u201C \u65E5\u672C\u8A9E");
+    EXPECT_TRUE(options.launchConditions.adminPrivileges);
+    ASSERT_EQ(options.prerequisites.size(), 2u);
+    EXPECT_EQ(options.prerequisites[0].searches.at(0).searchString, L"[SystemFolder]msi.dll");
+    EXPECT_EQ(options.prerequisites[0].languageList, L"1033;1031;");
+    EXPECT_EQ(options.prerequisites[1].kind, kOpenSiteSource);
+    EXPECT_EQ(options.prerequisites[1].parentPrereq, L"Runtime");
+
+    InstanceEntry startup, second;
+    ASSERT_TRUE(ReadStartup(document, startup));
+    EXPECT_TRUE(Version::Equals(startup.version, Version(1, 2, 3, 0)));
+    ASSERT_TRUE(ReadInstance(document, 1, second));
+    EXPECT_EQ(second.productCode, L"{C0FFEE00-0000-0000-0000-000000000003}");
 }
 
 }  // namespace
