@@ -26,6 +26,7 @@
     X(MsiGetFeatureCostW, 54)               \
     X(MsiGetFeatureStateW, 58)              \
     X(MsiGetFeatureValidStatesW, 62)        \
+    X(MsiGetProductInfoW, 70)               \
     X(MsiGetPropertyW, 74)                  \
     X(MsiGetSummaryInformationW, 78)        \
     X(MsiGetTargetPathW, 80)                \
@@ -49,6 +50,7 @@
     X(MsiEnableLogW, 169)                   \
     X(MsiFormatRecordW, 171)                \
     X(MsiGetFileVersionW, 195)              \
+    X(MsiEnumRelatedProductsW, 205)         \
     X(MsiEnumComponentCostsW, 221)          \
     X(MsiGetFileSignatureInformationW, 224)
 

@@ -56,6 +56,11 @@ const void* QueryVersionValue(std::vector<BYTE>& block, const wchar_t* subBlock,
 
 }  // namespace
 
+void LoadVersionFunctions()
+{
+    VersionLibrary();
+}
+
 DWORD GetFileVersionNumbers(const std::wstring& file, DWORD& mostSignificant, DWORD& leastSignificant)
 {
     mostSignificant = 0;

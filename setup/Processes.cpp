@@ -39,7 +39,9 @@ bool ShellExecuteAndWait(const std::wstring& file, const std::wstring& parameter
     std::wstring target = HasLongPathPrefix(file) ? file.substr(4) : file;
     SHELLEXECUTEINFOW execute{};
     execute.cbSize = sizeof execute;
-    execute.fMask = exitCode != nullptr ? SEE_MASK_NOCLOSEPROCESS : 0;
+    // The shell's own error box would stop a quiet run until someone answers
+    // it; callers report a failed start themselves.
+    execute.fMask = SEE_MASK_FLAG_NO_UI | (exitCode != nullptr ? SEE_MASK_NOCLOSEPROCESS : 0);
     execute.lpVerb = L"open";
     execute.lpFile = target.c_str();
     execute.lpParameters = parameters.empty() ? nullptr : parameters.c_str();

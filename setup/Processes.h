@@ -13,5 +13,7 @@ bool RunProcessAndWait(const std::wstring& application, const std::wstring& comm
                        DWORD creationFlags = 0, bool switchOffRedirection = false);
 
 // Opens the file through the shell, and waits for what it started when an
-// exit code is wanted. False when the shell cannot open it.
+// exit code is wanted; the exit code stays as it was when the shell hands
+// back no process. False, without a word from the shell, when it cannot
+// open the file.
 bool ShellExecuteAndWait(const std::wstring& file, const std::wstring& parameters, DWORD* exitCode);

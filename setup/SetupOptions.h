@@ -6,6 +6,7 @@
 #include "setup/GeneralOptions.h"
 #include "setup/IniDocument.h"
 #include "setup/LaunchConditions.h"
+#include "setup/PackageFileProvider.h"
 #include "setup/Prerequisite.h"
 
 #include <windows.h>
@@ -55,6 +56,10 @@ public:
     std::vector<Prerequisite> prerequisites;
     GeneralOptions general;
     LaunchConditions launchConditions;
+    // Where the prerequisites' program searches find their package files: the
+    // package reader, once the main sequence has opened the package. Without
+    // it a program search finds no program.
+    PackageFileProvider* packageFiles = nullptr;
 
 private:
     struct CheckRequest {
