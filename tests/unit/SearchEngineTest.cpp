@@ -1,10 +1,15 @@
+#include "core/Handle.h"
 #include "core/PathText.h"
 #include "core/SystemLibrary.h"
+#include "core/TempFiles.h"
 #include "setup/Processes.h"
 #include "tests/unit/MsiFixture.h"
 #include "tests/unit/SearchEvaluation.h"
 
 #include <windows.h>
+
+#include <ddeml.h>
+#include <shlwapi.h>
 
 #include <gtest/gtest.h>
 
@@ -75,6 +80,75 @@ TEST(SearchEngine, AProgramHoldsWhenItRunsAndExitsWithZero)
     SearchCriterion criterion = Criterion(kProgramSearch, L"check.exe");
     criterion.searchCmdLine = L"0";
     EXPECT_FALSE(Evaluate(criterion).flag);
+}
+
+// A file type opened through a DDE conversation with a program that is
+// already running: the shell starts no process for it. This test serves the
+// conversation itself while it lives.
+class ServedFileType {
+public:
+    ServedFileType()
+    {
+        SetDefault(L".searchdde", L"SearchDdeFile");
+        SetDefault(L"SearchDdeFile\\shell\\open\\command", L"\"" + ExitCodeProgram() + L"\" 0");
+        SetDefault(L"SearchDdeFile\\shell\\open\\ddeexec", L"[open(\"%1\")]");
+        SetDefault(L"SearchDdeFile\\shell\\open\\ddeexec\\application", L"SearchEngineTest");
+        SetDefault(L"SearchDdeFile\\shell\\open\\ddeexec\\topic", L"System");
+        EXPECT_EQ(::DdeInitializeW(&instance_, Serve, APPCLASS_STANDARD, 0), static_cast<UINT>(DMLERR_NO_ERROR));
+        service_ = ::DdeCreateStringHandleW(instance_, L"SearchEngineTest", CP_WINUNICODE);
+        EXPECT_TRUE(::DdeNameService(instance_, service_, nullptr, DNS_REGISTER));
+    }
+    ~ServedFileType()
+    {
+        ::DdeNameService(instance_, service_, nullptr, DNS_UNREGISTER);
+        ::DdeFreeStringHandle(instance_, service_);
+        ::DdeUninitialize(instance_);
+        ::SHDeleteKeyW(HKEY_CLASSES_ROOT, L".searchdde");
+        ::SHDeleteKeyW(HKEY_CLASSES_ROOT, L"SearchDdeFile");
+    }
+
+    static inline int executes = 0;
+
+private:
+    static void SetDefault(const std::wstring& path, const std::wstring& value)
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(::RegCreateKeyExW(HKEY_CLASSES_ROOT, path.c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &key,
+                                    nullptr),
+                  ERROR_SUCCESS);
+        UniqueRegKey owner(key);
+        ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
+                         static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+    }
+
+    static HDDEDATA CALLBACK Serve(UINT type, UINT, HCONV, HSZ, HSZ, HDDEDATA, ULONG_PTR, ULONG_PTR) noexcept
+    {
+        if (type == XTYP_CONNECT)
+            return reinterpret_cast<HDDEDATA>(TRUE);
+        if (type == XTYP_EXECUTE) {
+            ++executes;
+            return reinterpret_cast<HDDEDATA>(DDE_FACK);
+        }
+        return nullptr;
+    }
+
+    DWORD instance_ = 0;
+    HSZ service_ = nullptr;
+};
+
+// The shell opens the file, but no process comes back whose exit code could tell.
+TEST(SearchEngine, AProgramStartedWithoutAProcessDoesNotHold)
+{
+    const std::wstring file = GetTempPathWithBackslash() + L"search engine test.searchdde";
+    { UniqueFileHandle created(::CreateFileW(file.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr)); }
+    PackageFiles packageFiles;
+    packageFiles.files[L"document.searchdde"] = file;
+    {
+        ServedFileType served;
+        EXPECT_FALSE(Evaluate(Criterion(kProgramSearch, L"document.searchdde"), false, &packageFiles).flag);
+        EXPECT_EQ(ServedFileType::executes, 1);
+    }
+    ::DeleteFileW(file.c_str());
 }
 
 const std::wstring kUpgradeCode = L"{6B0F3C52-8E41-4D7A-A1C9-2F5E8D0B7A31}";
