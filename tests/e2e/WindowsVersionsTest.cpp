@@ -1,6 +1,6 @@
-#include "core/Handle.h"
 #include "tests/e2e/probes/VersionProbeReport.h"
 #include "tests/harness/ChildProcess.h"
+#include "tests/harness/ReleaseCopy.h"
 
 #include <gtest/gtest.h>
 
@@ -38,46 +38,9 @@ struct WineVersion {
     DWORD expected;
 };
 
-// Wine takes the Windows version of one executable from its AppDefaults key:
-// each copy of the probe, under a name of its own, runs as one release. The
+// Each copy of the probe, under a name of its own, runs as one release. The
 // prefix is 64-bit, so every NT release is seen from a WOW64 process.
-class WindowsVersions : public testing::Test {
-protected:
-    void TearDown() override
-    {
-        for (const std::wstring& name : names_) {
-            ::RegDeleteKeyW(HKEY_CURRENT_USER, (kAppDefaults + name).c_str());
-            ::DeleteFileW((Temp() + name).c_str());
-        }
-    }
-
-    static std::wstring Temp()
-    {
-        wchar_t temp[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, temp);
-        return temp;
-    }
-
-    void RunsAs(const std::wstring& name, const wchar_t* version)
-    {
-        names_.push_back(name);
-        ASSERT_TRUE(::CopyFileW((ExecutableFolder() + L"\\version_probe.exe").c_str(), (Temp() + name).c_str(), FALSE));
-        HKEY key = nullptr;
-        ASSERT_EQ(::RegCreateKeyExW(HKEY_CURRENT_USER, (kAppDefaults + name).c_str(), 0, nullptr, 0, KEY_SET_VALUE,
-                                    nullptr, &key, nullptr),
-                  ERROR_SUCCESS);
-        UniqueRegKey owner(key);
-        const std::wstring value = version;
-        ASSERT_EQ(::RegSetValueExW(key, L"Version", 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
-                                   static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t))),
-                  ERROR_SUCCESS);
-    }
-
-    static constexpr const wchar_t* kAppDefaults = L"Software\\Wine\\AppDefaults\\";
-    std::vector<std::wstring> names_;
-};
-
-TEST_F(WindowsVersions, EachReleaseHasItsCodeAndItsVersionTests)
+TEST(WindowsVersions, EachReleaseHasItsCodeAndItsVersionTests)
 {
     constexpr DWORD sp4 = kIsWindows2000SP4OrLater, xp = kIsWindowsXPOrLater, vista = kIsVistaOrLater;
     constexpr DWORD taskbarOff = kTaskbarCallsSucceed, taskbarOn = kTaskbarListCreated | kTaskbarCallsSucceed;
@@ -95,11 +58,13 @@ TEST_F(WindowsVersions, EachReleaseHasItsCodeAndItsVersionTests)
         {L"win98", 8 | taskbarOff},
     };
     // All copies run at once: one Wine start's worth of waiting.
+    std::vector<std::unique_ptr<ReleaseCopy>> copies;
     std::vector<std::unique_ptr<ChildProcess>> probes;
     for (const WineVersion& version : versions) {
-        std::wstring name = std::wstring(L"version_probe_") + version.name + L".exe";
-        ASSERT_NO_FATAL_FAILURE(RunsAs(name, version.name));
-        probes.push_back(std::make_unique<ChildProcess>(Temp() + name));
+        copies.push_back(std::make_unique<ReleaseCopy>(ExecutableFolder() + L"\\version_probe.exe",
+                                                       std::wstring(L"version_probe_") + version.name + L".exe",
+                                                       version.name));
+        probes.push_back(std::make_unique<ChildProcess>(copies.back()->Path()));
     }
     for (std::size_t i = 0; i < probes.size(); ++i) {
         std::optional<DWORD> report = probes[i]->WaitForExit(30s);
