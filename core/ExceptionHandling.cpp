@@ -3,6 +3,7 @@
 #include "core/ErrorReports.h"
 #include "core/Handle.h"
 #include "core/StackTrace.h"
+#include "core/SystemLibrary.h"
 #include "core/Text.h"
 
 #include <atomic>
@@ -243,8 +244,8 @@ void SetUpProcess()
 void ReserveOverflowStack()
 {
     using SetGuarantee = BOOL(WINAPI*)(PULONG);
-    static const auto setGuarantee = reinterpret_cast<SetGuarantee>(reinterpret_cast<void*>(
-        ::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "SetThreadStackGuarantee")));
+    static const auto setGuarantee =
+        FindExport<SetGuarantee>(::GetModuleHandleW(L"kernel32.dll"), "SetThreadStackGuarantee");
     if (setGuarantee) {
         ULONG bytes = 32 * 1024;
         setGuarantee(&bytes);

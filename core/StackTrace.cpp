@@ -15,22 +15,15 @@ namespace {
 // dbghelp is loaded from the system folder on the first crash, not imported.
 struct DebugHelp {
     UniqueModule module = LoadSystemLibrary(L"dbghelp.dll");
-    decltype(&::SymSetOptions) setOptions = Bind<decltype(setOptions)>("SymSetOptions");
-    decltype(&::SymInitialize) initialize = Bind<decltype(initialize)>("SymInitialize");
-    decltype(&::SymCleanup) cleanup = Bind<decltype(cleanup)>("SymCleanup");
-    decltype(&::StackWalk) stackWalk = Bind<decltype(stackWalk)>("StackWalk");
+    decltype(&::SymSetOptions) setOptions = FindExport<decltype(setOptions)>(module.Get(), "SymSetOptions");
+    decltype(&::SymInitialize) initialize = FindExport<decltype(initialize)>(module.Get(), "SymInitialize");
+    decltype(&::SymCleanup) cleanup = FindExport<decltype(cleanup)>(module.Get(), "SymCleanup");
+    decltype(&::StackWalk) stackWalk = FindExport<decltype(stackWalk)>(module.Get(), "StackWalk");
     decltype(&::SymFunctionTableAccess) functionTableAccess =
-        Bind<decltype(functionTableAccess)>("SymFunctionTableAccess");
-    decltype(&::SymGetModuleBase) getModuleBase = Bind<decltype(getModuleBase)>("SymGetModuleBase");
-    decltype(&::SymGetSymFromAddr) getSymFromAddr = Bind<decltype(getSymFromAddr)>("SymGetSymFromAddr");
-    decltype(&::SymGetLineFromAddr) getLineFromAddr = Bind<decltype(getLineFromAddr)>("SymGetLineFromAddr");
-
-    template <class Function>
-    Function Bind(const char* name) const
-    {
-        return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module.Get(), name)))
-                      : nullptr;
-    }
+        FindExport<decltype(functionTableAccess)>(module.Get(), "SymFunctionTableAccess");
+    decltype(&::SymGetModuleBase) getModuleBase = FindExport<decltype(getModuleBase)>(module.Get(), "SymGetModuleBase");
+    decltype(&::SymGetSymFromAddr) getSymFromAddr = FindExport<decltype(getSymFromAddr)>(module.Get(), "SymGetSymFromAddr");
+    decltype(&::SymGetLineFromAddr) getLineFromAddr = FindExport<decltype(getLineFromAddr)>(module.Get(), "SymGetLineFromAddr");
 
     bool Complete() const
     {

@@ -54,8 +54,7 @@ bool GetDllVersion(const std::wstring& name, DWORD& major, DWORD& minor)
     UniqueModule library = LoadLibraryByName(name);
     if (!library)
         return false;
-    auto getVersion = reinterpret_cast<DLLGETVERSIONPROC>(
-        reinterpret_cast<void*>(::GetProcAddress(library.Get(), "DllGetVersion")));
+    auto getVersion = FindExport<DLLGETVERSIONPROC>(library.Get(), "DllGetVersion");
     if (getVersion != nullptr) {
         DLLVERSIONINFO info{};
         info.cbSize = sizeof info;

@@ -12,16 +12,9 @@ namespace {
 // setup program must never be picked up.
 struct VersionFunctions {
     UniqueModule module = LoadSystemLibrary(L"version.dll");
-    decltype(&::GetFileVersionInfoSizeW) infoSize = Find<decltype(infoSize)>("GetFileVersionInfoSizeW");
-    decltype(&::GetFileVersionInfoW) info = Find<decltype(info)>("GetFileVersionInfoW");
-    decltype(&::VerQueryValueW) query = Find<decltype(query)>("VerQueryValueW");
-
-    template <class Function>
-    Function Find(const char* name) const
-    {
-        return module ? reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(module.Get(), name)))
-                      : nullptr;
-    }
+    decltype(&::GetFileVersionInfoSizeW) infoSize = FindExport<decltype(infoSize)>(module.Get(), "GetFileVersionInfoSizeW");
+    decltype(&::GetFileVersionInfoW) info = FindExport<decltype(info)>(module.Get(), "GetFileVersionInfoW");
+    decltype(&::VerQueryValueW) query = FindExport<decltype(query)>(module.Get(), "VerQueryValueW");
 
     bool Loaded() const { return infoSize && info && query; }
 };

@@ -13,18 +13,12 @@ struct Wow64Functions {
     {
         if (!kernel32)
             return;
-        disable = Find<Disable>("Wow64DisableWow64FsRedirection");
-        revert = Find<Revert>("Wow64RevertWow64FsRedirection");
-        if (auto isWow64Process = Find<IsWow64>("IsWow64Process")) {
+        disable = FindExport<Disable>(kernel32.Get(), "Wow64DisableWow64FsRedirection");
+        revert = FindExport<Revert>(kernel32.Get(), "Wow64RevertWow64FsRedirection");
+        if (auto isWow64Process = FindExport<IsWow64>(kernel32.Get(), "IsWow64Process")) {
             BOOL result = FALSE;
             wow64 = isWow64Process(::GetCurrentProcess(), &result) && result == TRUE;
         }
-    }
-
-    template <class Function>
-    Function Find(const char* name) const
-    {
-        return reinterpret_cast<Function>(reinterpret_cast<void*>(::GetProcAddress(kernel32.Get(), name)));
     }
 
     UniqueModule kernel32 = LoadSystemLibrary(L"kernel32.dll");

@@ -1,6 +1,7 @@
 #include "window/WindowSubclass.h"
 
 #include "core/CallbackGuard.h"
+#include "core/SystemLibrary.h"
 
 #include <commctrl.h>
 
@@ -17,8 +18,7 @@ struct SubclassFunctions {
 template <class Function>
 Function Bind(HMODULE module, WORD ordinal) noexcept
 {
-    return reinterpret_cast<Function>(
-        reinterpret_cast<void*>(::GetProcAddress(module, MAKEINTRESOURCEA(ordinal))));
+    return FindExport<Function>(module, MAKEINTRESOURCEA(ordinal));
 }
 
 const SubclassFunctions& Functions() noexcept

@@ -1,3 +1,5 @@
+#include "core/PathText.h"
+#include "core/SystemPaths.h"
 #include "setup/DllVersions.h"
 #include "setup/FileVersions.h"
 
@@ -13,9 +15,7 @@ std::string Narrow(const std::wstring& text)
 // The fixture libraries are built beside the test executable.
 std::wstring Beside(const wchar_t* name)
 {
-    wchar_t buffer[MAX_PATH];
-    std::wstring path(buffer, ::GetModuleFileNameW(nullptr, buffer, MAX_PATH));
-    return path.substr(0, path.rfind(L'\\') + 1) + name;
+    return GetParentFolder(GetModuleFilePath()) + L'\\' + name;
 }
 
 TEST(FileVersions, NumbersComeFromTheFixedInformation)
