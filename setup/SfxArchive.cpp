@@ -1,6 +1,5 @@
 #include "setup/SfxArchive.h"
 
-#include "core/FileExistence.h"
 #include "core/FolderTree.h"
 #include "core/PathText.h"
 #include "core/PlainFileName.h"
@@ -10,6 +9,7 @@
 #include "setup/EntryCopy.h"
 #include "setup/ExtractionJob.h"
 #include "setup/ExtractionResults.h"
+#include "setup/NumberText.h"
 #include "setup/PackagePaths.h"
 #include "setup/TrailerSearch.h"
 
@@ -42,10 +42,7 @@ std::wstring JoinFolder(std::wstring folder, const std::wstring& name)
 
 }  // namespace
 
-SfxArchive::SfxArchive() : tempFolder_(GetTempPathWithBackslash())
-{
-    extractionFolder_ = ToExtractionFolder(tempFolder_);
-}
+SfxArchive::SfxArchive() : extractionFolder_(ToExtractionFolder(GetTempPathWithBackslash())) {}
 
 SfxArchive::~SfxArchive()
 {
@@ -146,6 +143,19 @@ int SfxArchive::FindTrailer()
     }
 }
 
+int SfxArchive::ReadName(std::int64_t& position, std::uint32_t length, std::wstring& name)
+{
+    const std::uint64_t bytes = std::uint64_t{length} * sizeof(wchar_t);
+    if (length == 0 || bytes > static_cast<std::uint64_t>(fileSize_ - position))
+        return ExtractionResult::Corrupted;
+    name.resize(length);
+    if (!ReadAt(position, name.data(), static_cast<std::uint32_t>(bytes)))
+        return ExtractionResult::ReadError;
+    position += static_cast<std::int64_t>(bytes);
+    // Every name becomes a path below the extraction folder or the package's own.
+    return IsPlainRelativePath(name) ? ExtractionResult::Done : ExtractionResult::Corrupted;
+}
+
 int SfxArchive::ReadFileTable()
 {
     if (trailer_.fileCount == 0)
@@ -162,14 +172,9 @@ int SfxArchive::ReadFileTable()
         if (!ReadAt(position, &entry.record, sizeof entry.record))
             return ExtractionResult::ReadError;
         position += sizeof entry.record;
-        const std::uint64_t nameBytes = std::uint64_t{entry.record.nameLength} * sizeof(wchar_t);
-        if (entry.record.nameLength == 0 || nameBytes > static_cast<std::uint64_t>(fileSize_ - position))
-            return ExtractionResult::Corrupted;
-        entry.name.resize(entry.record.nameLength);
-        if (!ReadAt(position, entry.name.data(), static_cast<std::uint32_t>(nameBytes)))
-            return ExtractionResult::ReadError;
-        position += static_cast<std::int64_t>(nameBytes);
-        if (!IsPlainRelativePath(entry.name) || !SpanFits(entry.record.offset, entry.record.size))
+        if (int result = ReadName(position, entry.record.nameLength, entry.name))
+            return result;
+        if (!SpanFits(entry.record.offset, entry.record.size))
             return ExtractionResult::Corrupted;
         entries.push_back(std::move(entry));
     }
@@ -192,15 +197,9 @@ int SfxArchive::ReadExternalTable()
         if (!ReadAt(position, header, sizeof header))
             return ExtractionResult::ReadError;
         position += sizeof header;
-        const std::uint64_t nameBytes = std::uint64_t{header[1]} * sizeof(wchar_t);
-        if (header[1] == 0 || nameBytes > static_cast<std::uint64_t>(fileSize_ - position))
-            return ExtractionResult::Corrupted;
-        SfxExternalEntry external{std::wstring(header[1], L'\0'), header[0]};
-        if (!ReadAt(position, external.name.data(), static_cast<std::uint32_t>(nameBytes)))
-            return ExtractionResult::ReadError;
-        position += static_cast<std::int64_t>(nameBytes);
-        if (!IsPlainRelativePath(external.name))
-            return ExtractionResult::Corrupted;
+        SfxExternalEntry external{{}, header[0]};
+        if (int result = ReadName(position, header[1], external.name))
+            return result;
         externals.push_back(std::move(external));
     }
     externals_ = std::move(externals);
@@ -266,6 +265,16 @@ IniLocation SfxArchive::GetIniLocation() const
     if (!ini)
         return {};
     return {packagePath_, static_cast<std::uint64_t>(FilePosition(ini->record.offset)), ini->record.size};
+}
+
+std::vector<int> SfxArchive::GetLanguageDllIds() const
+{
+    std::vector<int> ids;
+    for (const SfxFileEntry& entry : entries_) {
+        if (entry.record.type == SfxType::LanguageLibrary)
+            ids.push_back(ParseDecimal(entry.name));
+    }
+    return ids;
 }
 
 ExtractedPath SfxArchive::ExtractLanguageDll(int languageId)

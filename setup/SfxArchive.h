@@ -86,6 +86,10 @@ private:
     int ReadFileTable();
     int ReadExternalTable();
     bool ReadAt(std::int64_t position, void* buffer, std::uint32_t size);
+    // Reads a stored name of the length at the position and moves past it; a
+    // name that is empty, runs past the file or is no plain relative path is
+    // corrupted.
+    int ReadName(std::int64_t& position, std::uint32_t length, std::wstring& name);
     // Whether the stored span, corrected by the base delta, lies in the file.
     bool SpanFits(std::uint64_t storedPosition, std::uint64_t size) const noexcept;
     std::int64_t FilePosition(std::uint32_t storedPosition) const noexcept;
@@ -120,7 +124,6 @@ private:
     // Removed after the delete list is done: members go in reverse order.
     CleanupList folderList_{CleanupMode::Folders};
     CleanupList deleteList_{CleanupMode::Files};
-    std::wstring tempFolder_;
     bool opened_ = false;
     std::wstring extractionSubfolder_;
 };

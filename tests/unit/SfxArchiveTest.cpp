@@ -91,6 +91,7 @@ TEST_F(SfxArchiveTest, StoredEntriesComeBackByteForByteWithAndWithoutABaseDelta)
         EXPECT_EQ(msi.result, ExtractionResult::Done);
         EXPECT_EQ(msi.path, L"\\\\?\\" + folder + L"\\product.msi");
 
+        EXPECT_EQ(archive.GetLanguageDllIds(), std::vector<int>{1033});
         const ExtractedPath language = archive.ExtractLanguageDll(1033);
         EXPECT_EQ(language.result, ExtractionResult::Done);
         EXPECT_EQ(ReadWholeFile(language.path), expected[4].bytes);
