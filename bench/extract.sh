@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Compares the throughput of extracting a 1 GiB stored entry with that of
 # dd bs=64k conv=fsync copying the same bytes on the same disk, both from the
-# page cache and both flushing their file, best of three runs each. The
+# page cache and both flushing their file, best of three turns each. The
 # extraction runs with the progress dialog up, as in a real run. It also prints
 # the extraction's peak working set for a 16 MiB and for the 1 GiB entry,
 # each in a process of its own: it must not grow with the entry.
@@ -20,35 +20,48 @@ mkdir -p "$folder"
 if [ "$(stat -c %s "$data" 2>/dev/null || echo 0)" -ne "$size" ]; then
   head -c "$size" /dev/urandom >"$data"
 fi
-head -c "$small" "$data" >"$small_data"
+if [ "$(stat -c %s "$small_data" 2>/dev/null || echo 0)" -ne "$small" ] || [ "$small_data" -ot "$data" ]; then
+  head -c "$small" "$data" >"$small_data"
+fi
 for name in big small; do
   source_file=$data
   [ "$name" = small ] && source_file=$small_data
-  python3 "$root/tools/make_package.py" "$build/bin/setup.exe" "$folder/extract-$name/setup.exe" \
-    --file 1 0 0 entry.bin "$source_file" >/dev/null
+  package="$folder/extract-$name/setup.exe"
+  if [ ! -f "$package" ] || [ "$package" -ot "$source_file" ] || [ "$package" -ot "$build/bin/setup.exe" ]; then
+    python3 "$root/tools/make_package.py" "$build/bin/setup.exe" "$package" --file 1 0 0 entry.bin "$source_file" >/dev/null
+  fi
 done
 out="$folder/extract-out"
 rm -rf "$out" && mkdir -p "$out"
 cat "$data" "$folder/extract-big/setup.exe" >/dev/null
-
-best_ns=
-for _ in $(seq "$runs"); do
-  rm -f "$out/dd.bin"
-  start=$(date +%s%N)
-  dd if="$data" of="$out/dd.bin" bs=64k conv=fsync status=none
-  elapsed=$(($(date +%s%N) - start))
-  if [ -z "$best_ns" ] || [ "$elapsed" -lt "$best_ns" ]; then best_ns=$elapsed; fi
-done
-rm -f "$out/dd.bin"
+# No write-back of earlier files may run into the measured ones.
+sync
 
 source "$root/scripts/wine-env.sh"
 windows() { echo "Z:${1//\//\\}"; }
 run_bench() {
-  wine "$build/bin/extract_bench.exe" "$(windows "$folder/extract-$1/setup.exe")" "$(windows "$out")" "$2" \
+  wine "$build/bin/extract_bench.exe" "$(windows "$folder/extract-$1/setup.exe")" "$(windows "$out")" 1 \
     2>>"$WINE_RUN_DIR/bench.log"
 }
-read -r _ small_peak < <(run_bench small 1)
-read -r seconds peak < <(run_bench big "$runs")
+read -r _ small_peak < <(run_bench small)
+
+# The two take turns, so that a slow spell of the disk meets both.
+best_ns=
+seconds=
+peak=0
+for _ in $(seq "$runs"); do
+  start=$(date +%s%N)
+  dd if="$data" of="$out/dd.bin" bs=64k conv=fsync status=none
+  elapsed=$(($(date +%s%N) - start))
+  rm -f "$out/dd.bin"
+  if [ -z "$best_ns" ] || [ "$elapsed" -lt "$best_ns" ]; then best_ns=$elapsed; fi
+  read -r run_seconds run_peak < <(run_bench big)
+  run_peak=${run_peak%$'\r'}
+  if [ -z "$seconds" ] || awk -v a="$run_seconds" -v b="$seconds" 'BEGIN { exit !(a < b) }'; then
+    seconds=$run_seconds
+  fi
+  if [ "$run_peak" -gt "$peak" ]; then peak=$run_peak; fi
+done
 if [ -n "$(ls -A "$out")" ]; then
   echo "the extraction left files behind in $out" >&2
   exit 1
