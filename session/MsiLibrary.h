@@ -21,7 +21,10 @@
     X(MsiGetFeatureCostW, 54)           \
     X(MsiGetFeatureStateW, 58)          \
     X(MsiGetFeatureValidStatesW, 62)    \
+    X(MsiGetProductInfoW, 70)           \
     X(MsiGetPropertyW, 74)              \
+    X(MsiOpenDatabaseW, 92)             \
+    X(MsiQueryProductStateW, 113)       \
     X(MsiRecordDataSize, 114)           \
     X(MsiRecordGetFieldCount, 115)      \
     X(MsiRecordGetInteger, 116)         \
@@ -38,6 +41,7 @@
     X(MsiViewGetColumnInfo, 166)        \
     X(MsiFormatRecordW, 171)            \
     X(MsiGetFileVersionW, 195)          \
+    X(MsiEnumRelatedProductsW, 205)     \
     X(MsiEnumComponentCostsW, 221)
 
 struct MsiFunctions {
