@@ -3,6 +3,7 @@
 // invalid value and the close function, and each kind is a one-line alias.
 
 #include <windows.h>
+#include <wincrypt.h>
 
 #include <utility>
 
@@ -89,6 +90,12 @@ struct ServiceHandleTraits {
     static void Close(Value v) noexcept { ::CloseServiceHandle(v); }
 };
 
+struct CertContextTraits {
+    using Value = PCCERT_CONTEXT;
+    static Value Invalid() noexcept { return nullptr; }
+    static void Close(Value v) noexcept { ::CertFreeCertificateContext(v); }
+};
+
 template <class Interface>
 struct ComInterfaceTraits {
     using Value = Interface*;
@@ -104,5 +111,6 @@ using UniqueGdiObject = UniqueHandle<GdiObjectTraits>;
 using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits>;
 using UniqueFindHandle = UniqueHandle<FindHandleTraits>;
 using UniqueServiceHandle = UniqueHandle<ServiceHandleTraits>;
+using UniqueCertContext = UniqueHandle<CertContextTraits>;
 template <class Interface>
 using UniqueComPtr = UniqueHandle<ComInterfaceTraits<Interface>>;

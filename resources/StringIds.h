@@ -23,6 +23,8 @@
 #define IDS_UNABLE_TO_INIT_APPLICATION 10131
 #define IDS_INTERNAL_ERROR 10132
 #define IDS_WINDOWS_TOO_OLD 10133
+// The caption of an installer error box when the package names no product.
+#define IDS_INSTALLER_CAPTION 10134
 
 #define IDS_REPORT_COMPOSE_FAILED 65001
 #define IDS_REPORT_EXCEPTION 65003

@@ -2,11 +2,24 @@
 // The options of an in-process installation, parsed from an msiexec-style
 // command line.
 
+#include "core/CleanupList.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
+
+// The letters of /l, each found anywhere in the option; a letter's place in the
+// list is its bit in `logModes`.
+inline constexpr std::wstring_view kLogLetters = L"iweaurcmopvx+!*";
+
+constexpr std::uint32_t LogLetterBit(wchar_t letter)
+{
+    std::size_t place = kLogLetters.find(letter);
+    return place == std::wstring_view::npos ? 0 : 1u << place;
+}
 
 enum class InstallMode { Install = 0, Administrative = 1, Advertise = 2, Uninstall = 3, Repair = 4 };
 
@@ -14,7 +27,8 @@ struct InstallOptions {
     explicit InstallOptions(const std::vector<std::wstring>& tokens);
 
     // Clears the flags and the UI level, and points the record at the tokens;
-    // the texts, properties and transforms keep what they hold.
+    // the texts, properties, transforms and temporary files keep what they
+    // hold.
     void Reset(const std::vector<std::wstring>& tokens);
 
     void SetProperty(const std::wstring& name, const std::wstring& value);
@@ -43,4 +57,6 @@ struct InstallOptions {
     const std::vector<std::wstring>* arguments = nullptr;
     // Index into *arguments of the first PROPERTY=value token; its size when none.
     std::size_t firstPropertyArgument = 0;
+    // Deleted, in the order added, when the record is destroyed.
+    CleanupList tempFiles{CleanupMode::Files};
 };

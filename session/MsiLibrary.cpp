@@ -46,3 +46,11 @@ const MsiFunctions& Msi()
     static const MsiFunctions functions = BindMsiFunctions();
     return functions;
 }
+
+UniqueMsiHandle OpenMsiDatabase(const std::wstring& path, LPCWSTR mode)
+{
+    MSIHANDLE database = 0;
+    if (Msi().MsiOpenDatabaseW(path.c_str(), mode, &database) != ERROR_SUCCESS)
+        return {};
+    return UniqueMsiHandle(database);
+}

@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr std::wstring_view kLogLetters = L"iweaurcmopvx+!*";
 constexpr std::wstring_view kReinstallLetters = L"poedcaumsv";
 
 // Each letter found anywhere in the token sets the bit of its place.

@@ -3,6 +3,7 @@
 // the setup INI lists it: "STARTUP" for the package's own product, and the
 // sections named by "INSTANCES".
 
+#include "setup/IniDocument.h"
 #include "setup/Version.h"
 
 #include <string>
@@ -19,3 +20,9 @@ struct InstanceEntry {
     // Installed at a lower version than the package's.
     bool older = false;
 };
+
+// The section named by inst<n> of "INSTANCES" and its ProductCode; false when
+// a section or key is missing.
+bool ReadInstance(const IniDocument& document, int n, InstanceEntry& entry);
+// ProductCode and ProductVersion of "STARTUP"; false when one is missing.
+bool ReadStartup(const IniDocument& document, InstanceEntry& entry);

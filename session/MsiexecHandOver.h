@@ -1,0 +1,15 @@
+#pragma once
+// A run handed whole to the system's msiexec.exe.
+
+#include <windows.h>
+
+#include <span>
+#include <string>
+
+// The quoted program path, a blank, and every token in the NAME="value" form
+// msiexec.exe reads.
+std::wstring MsiexecCommandLine(const std::wstring& msiexecPath, std::span<const std::wstring> tokens);
+
+// Starts the system folder's msiexec.exe with the tokens and waits for it
+// without a time-out: its exit code, or the error of a failed start.
+DWORD RunSystemMsiexec(std::span<const std::wstring> tokens);

@@ -1,0 +1,75 @@
+#include "session/InstallSession.h"
+
+#include "core/PathText.h"
+#include "core/TempFiles.h"
+#include "core/Text.h"
+#include "session/MsiTexts.h"
+
+namespace {
+
+// A relative package path is read from the current folder; its source folder
+// is named in full.
+std::wstring FullPath(const std::wstring& path)
+{
+    DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (size == 0)
+        return path;
+    std::wstring full(size, L'\0');
+    DWORD length = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
+    if (length == 0 || length >= size)
+        return path;
+    full.resize(length);
+    return full;
+}
+
+}  // namespace
+
+void InstallSession::ApplyTransformsProperty()
+{
+    const std::wstring transforms = options.GetProperty(L"TRANSFORMS");
+    if (transforms.empty())
+        return;
+    for (const std::wstring& transform : SplitString(transforms, L";"))
+        ApplyTransform(transform);
+}
+
+void InstallSession::ApplyTransform(const std::wstring& transform)
+{
+    if (options.IsSecondSequence()) {
+        UniqueMsiHandle database(Msi().MsiGetActiveDatabase(installHandle.Get()));
+        if (Msi().MsiDatabaseApplyTransformW(database.Get(), transform.c_str(), 0) == ERROR_SUCCESS)
+            Msi().MsiDatabaseCommit(database.Get());
+        else
+            ReportLastMsiError();
+        return;
+    }
+    if (!CopyPackageForTransforms())
+        return;
+    UniqueMsiHandle database = OpenMsiDatabase(options.packagePath, MSIDBOPEN_TRANSACT);
+    if (database &&
+        Msi().MsiDatabaseApplyTransformW(database.Get(), transform.c_str(), MSITRANSFORM_ERROR_CHANGECODEPAGE) ==
+            ERROR_SUCCESS &&
+        Msi().MsiDatabaseCommit(database.Get()) == ERROR_SUCCESS)
+        return;
+    ReportLastMsiError();
+}
+
+bool InstallSession::CopyPackageForTransforms()
+{
+    if (options.packageCopied)
+        return true;
+    const std::wstring copy = CreateTempFileName(L"QME");
+    if (copy.empty())
+        return false;
+    // Listed at once, so that the empty file goes too when the copy fails.
+    options.tempFiles.paths.push_back(copy);
+    if (!::CopyFileW(options.packagePath.c_str(), copy.c_str(), FALSE))
+        return false;
+    ::SetFileAttributesW(copy.c_str(), FILE_ATTRIBUTE_NORMAL);
+    options.givenPackagePath = options.packagePath;
+    options.packagePath = copy;
+    options.packageCopied = true;
+    if (options.GetProperty(L"SourceDir").empty())
+        options.SetProperty(L"SourceDir", WithBackslash(GetParentFolder(NormalizedPath(FullPath(options.givenPackagePath)))));
+    return true;
+}

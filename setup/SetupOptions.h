@@ -1,0 +1,73 @@
+#pragma once
+// The package's setup options read from its INI: the general options, the
+// launch conditions and the prerequisites, and the questions the run asks
+// of them.
+
+#include "setup/GeneralOptions.h"
+#include "setup/IniDocument.h"
+#include "setup/LaunchConditions.h"
+#include "setup/Prerequisite.h"
+
+#include <windows.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class SetupOptions {
+public:
+    // The general options, the launch conditions, then App1, App2 ... up to
+    // the first prerequisite that cannot be read. A prerequisite's language
+    // list gets its closing ";", and a web address or site its references
+    // expanded.
+    void ReadAll(const IniDocument& document);
+
+    // Whether the letter occurs anywhere in the options, case included.
+    bool HasOptionLetter(wchar_t letter) const;
+    bool IsQuiet() const;
+    bool IsBasicUi() const;
+    bool IsWelcomeHidden() const;
+    // Add the letter unless it is there.
+    void ForceQuiet();
+    void ForceBasicUi();
+
+    // The extraction folder with its references expanded the first time it is
+    // asked for; empty when there is none or when the expansion is not a full
+    // folder path, so that nothing is created or deleted in a folder made of
+    // unresolved or malformed parts.
+    const std::wstring& GetExtractionFolder();
+    // The language ids of "Langs"; none when it is empty.
+    std::vector<LANGID> GetLangIds() const;
+
+    // A prerequisite whose system minima are met brings Windows Installer: its
+    // first search looks for "[SystemFolder]msi.dll". Defined beside the
+    // search engine and the operating-system test it needs.
+    bool HasInstallerPrerequisite() const;
+    // Some prerequisite is to be installed, downloaded or opened as a site.
+    bool AnyPrerequisiteToProcess() const;
+
+    // Checks or unchecks the prerequisite, and with it the prerequisites that
+    // name it as their parent (a child is checked only while it still has to
+    // be processed), and, when checking, its own parent unless that is
+    // present or not applicable.
+    void SetPrerequisiteChecked(std::size_t index, bool checked);
+
+    std::vector<Prerequisite> prerequisites;
+    GeneralOptions general;
+    LaunchConditions launchConditions;
+
+private:
+    struct CheckRequest {
+        std::size_t index;
+        bool checked;
+        bool operator==(const CheckRequest&) const = default;
+    };
+    void SetPrerequisiteChecked(std::size_t index, bool checked, std::vector<CheckRequest>& pending);
+
+    bool extractionFolderExpanded_ = false;
+};
+
+// Works out the prerequisite's state from the system, its language list and
+// its searches. Defined beside the search engine, which it runs with the
+// options as the provider of package files.
+void EvaluatePrerequisite(std::size_t index, SetupOptions& options);

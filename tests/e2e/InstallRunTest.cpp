@@ -1,0 +1,132 @@
+// The installation run of the real setup.exe: packages it cannot open, and
+// runs it hands to the system's msiexec.exe.
+#include "core/ErrorReports.h"
+#include "core/FileExistence.h"
+#include "core/SystemLibrary.h"
+#include "tests/harness/ChildProcess.h"
+#include "tests/harness/Window.h"
+
+#include <windows.h>
+#include <msi.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr wchar_t kProductCode[] = L"{3D5E2C41-7A1B-4C8E-9F20-6B1D0E4A7C11}";
+constexpr wchar_t kMainComponent[] = L"{3D5E2C41-7A1B-4C8E-9F20-6B1D0E4A7C13}";
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+std::wstring Fixture(const std::wstring& name)
+{
+    return ExecutableFolder() + L"\\fixtures\\" + name;
+}
+
+std::wstring SetupProgram()
+{
+    return ExecutableFolder() + L"\\setup.exe";
+}
+
+// The exit code of a program that shows no window on the way.
+DWORD RunToExit(const std::wstring& program, const std::wstring& arguments)
+{
+    ChildProcess child(program, {.arguments = arguments});
+    std::optional<DWORD> code = child.WaitForExit(120s);
+    EXPECT_TRUE(code) << Narrow(arguments) << ": " << Narrow(DescribeWindows(child));
+    return code.value_or(ChildProcess::TerminatedExitCode);
+}
+
+TEST(InstallRun, APackageThatCannotBeOpenedShowsTheInstallersErrorAndEndsWithIt)
+{
+    struct Case {
+        std::wstring package;
+        std::wstring caption;
+    } cases[] = {
+        {Fixture(L"missing.msi"), L"Quolmer"},
+        // A database that opens, of a processor this system lacks: named by its product.
+        {Fixture(L"intel64.msi"), L"Session Fixture"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.package));
+        ::MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+        MSIHANDLE install = 0;
+        const UINT expected = ::MsiOpenPackageW(c.package.c_str(), &install);
+        ASSERT_NE(expected, 0u);
+
+        ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + c.package + L"\""});
+        std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 20s);
+        ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
+        EXPECT_EQ(box->caption, c.caption);
+        EXPECT_EQ(box->text, GetWin32ErrorMessage(expected));
+        ASSERT_TRUE(box->Press(IDOK));
+        std::optional<DWORD> code = setup.WaitForExit(10s);
+        ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+        EXPECT_EQ(*code, expected);
+    }
+}
+
+TEST(InstallRun, AHandedOverRunEndsWithMsiexecsExitCode)
+{
+    const std::wstring arguments = L"/i \"" + Fixture(L"missing.msi") + L"\" /qn";
+    const DWORD msiexecCode = RunToExit(GetSystemFolder() + L"\\msiexec.exe", arguments);
+    EXPECT_NE(msiexecCode, 0u);
+    EXPECT_EQ(RunToExit(SetupProgram(), arguments), msiexecCode);
+}
+
+// Each case installs the fixture product through setup.exe and removes it
+// again, so the product is never left installed for a later test.
+class HandedOverInstall : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        if (IsInstalled()) {
+            ::MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+            ::MsiConfigureProductW(kProductCode, INSTALLLEVEL_DEFAULT, INSTALLSTATE_ABSENT);
+        }
+    }
+
+    static bool IsInstalled() { return ::MsiQueryProductStateW(kProductCode) == INSTALLSTATE_DEFAULT; }
+
+    static std::wstring MainFilePath()
+    {
+        wchar_t path[MAX_PATH] = L"";
+        DWORD length = MAX_PATH;
+        ::MsiGetComponentPathW(kProductCode, kMainComponent, path, &length);
+        return path;
+    }
+};
+
+TEST_F(HandedOverInstall, QuietBasicAndLimitedRunsReallyInstallTheProduct)
+{
+    struct Case {
+        const wchar_t* package;
+        const wchar_t* options;
+    } cases[] = {
+        {L"session.msi", L" /qn"},
+        {L"session.msi", L" /qb"},
+        // Full UI asked for, but the package's LIMITUI hands the run over.
+        {L"limitui.msi", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.package) + Narrow(c.options));
+        ASSERT_FALSE(IsInstalled());
+        ASSERT_EQ(RunToExit(SetupProgram(), L"/i \"" + Fixture(c.package) + L"\"" + c.options), 0u);
+        EXPECT_TRUE(IsInstalled());
+        const std::wstring mainFile = MainFilePath();
+        EXPECT_TRUE(FileExists(mainFile)) << Narrow(mainFile);
+
+        ASSERT_EQ(RunToExit(SetupProgram(), L"/x \"" + Fixture(c.package) + L"\" /qn"), 0u);
+        EXPECT_FALSE(IsInstalled());
+        EXPECT_FALSE(FileExists(mainFile)) << Narrow(mainFile);
+    }
+}
+
+}  // namespace
