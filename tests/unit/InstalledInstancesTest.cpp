@@ -1,6 +1,6 @@
-// Products installed into the test prefix with the system's msiexec: the
-// product queries, and the instance choice through the "Multiple Instances"
-// dialog.
+// Two instances of a product installed into the test prefix with the
+// system's msiexec, the second through an instance transform: the product
+// queries, and the instance choice through the "Multiple Instances" dialog.
 #include "core/Text.h"
 #include "resources/StringIds.h"
 #include "setup/InstalledLanguage.h"
@@ -11,6 +11,7 @@
 #include "setup/SetupUi.h"
 #include "core/SystemPaths.h"
 #include "tests/unit/MsiFixture.h"
+#include "tests/unit/TransformFile.h"
 
 #include <gtest/gtest.h>
 
@@ -44,10 +45,29 @@ DWORD RunMsiexec(const std::wstring& arguments)
 
 class InstalledInstances : public testing::Test {
 protected:
+    // The second instance is the package with the instance transform
+    // applied: the installer here keeps the product code it read before the
+    // transforms of the command line, so the transform goes into a copy.
     static void SetUpTestSuite()
     {
-        for (const wchar_t* package : {L"instance_first.msi", L"instance_second.msi"})
-            EXPECT_EQ(RunMsiexec(L"/i \"" + FixturePath(package) + L"\" /qn"), 0u) << Narrow(package);
+        const std::wstring package = FixturePath(L"instances.msi");
+        EXPECT_EQ(RunMsiexec(L"/i \"" + package + L"\" /qn"), 0u);
+        wchar_t temp[MAX_PATH] = L"";
+        ::GetTempPathW(MAX_PATH, temp);
+        const std::wstring transform = std::wstring(temp) + L"second-instance.mst";
+        const std::wstring instance = std::wstring(temp) + L"second-instance.msi";
+        ASSERT_TRUE(WritePropertyTransform(transform, {{L"ProductCode", kSecond},
+                                                       {L"ProductName", L"Instance Test Second"},
+                                                       {L"ARPINSTALLLOCATION", L"C:\\InstanceTests\\Second"}}));
+        ASSERT_TRUE(::CopyFileW(package.c_str(), instance.c_str(), FALSE));
+        MSIHANDLE database = 0;
+        ASSERT_EQ(::MsiOpenDatabaseW(instance.c_str(), MSIDBOPEN_TRANSACT, &database), 0u);
+        EXPECT_EQ(::MsiDatabaseApplyTransformW(database, transform.c_str(), 0), 0u);
+        EXPECT_EQ(::MsiDatabaseCommit(database), 0u);
+        ::MsiCloseHandle(database);
+        EXPECT_EQ(RunMsiexec(L"/i \"" + instance + L"\" /qn"), 0u);
+        ::DeleteFileW(transform.c_str());
+        ::DeleteFileW(instance.c_str());
     }
 
     static void TearDownTestSuite()
@@ -85,11 +105,14 @@ TEST_F(InstalledInstances, ProductQueriesReadTheInstalledProducts)
     EXPECT_EQ(GetProductInfoText(INSTALLPROPERTY_VERSIONSTRING, kFirst), L"1.0.0");
     EXPECT_EQ(GetProductInfoText(INSTALLPROPERTY_PRODUCTNAME, kMissing), std::nullopt);
 
-    // Package codes match whatever the case of their letters.
+    // Package codes match whatever the case of their letters; both instances
+    // come from the one package.
     const std::optional<std::wstring> package = GetProductInfoText(INSTALLPROPERTY_PACKAGECODE, kSecond);
     ASSERT_TRUE(package);
-    EXPECT_EQ(FindRelatedProductByPackageCode(ToLower(*package), kUpgradeCode), kSecond);
-    EXPECT_EQ(FindRelatedProductByPackageCode(*package, kUpgradeCode), kSecond);
+    for (const std::wstring& code : {ToLower(*package), ToUpper(*package)}) {
+        const std::optional<std::wstring> found = FindRelatedProductByPackageCode(code, kUpgradeCode);
+        EXPECT_TRUE(found == kFirst || found == kSecond) << Narrow(found.value_or(L"none"));
+    }
     EXPECT_EQ(FindRelatedProductByPackageCode(L"{00000000-0000-0000-0000-000000000000}", kUpgradeCode), std::nullopt);
     EXPECT_EQ(FindRelatedProductByPackageCode(*package, L""), std::nullopt);
 }
