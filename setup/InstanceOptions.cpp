@@ -1,6 +1,7 @@
 #include "setup/InstanceOptions.h"
 
 #include "core/TextFormat.h"
+#include "setup/IniDocument.h"
 #include "setup/ProductQueries.h"
 
 #include <string_view>
@@ -155,4 +156,20 @@ InstanceMsiOptions GetInstanceMsiOptions(const InstanceOptions& options)
         result.text += L" REINSTALL=ALL REINSTALLMODE=vomus ";
     }
     return result;
+}
+
+void CollectInstances(InstanceOptions& options, const IniDocument& document)
+{
+    if (options.givenOnCommandLine)
+        return;
+    InstanceEntry startup;
+    if (!ReadStartup(document, startup))
+        return;
+    options.entries.push_back(std::move(startup));
+    for (int n = 1;; ++n) {
+        InstanceEntry entry;
+        if (!ReadInstance(document, n, entry))
+            return;
+        options.entries.push_back(std::move(entry));
+    }
 }

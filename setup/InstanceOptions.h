@@ -62,3 +62,8 @@ struct InstanceMsiOptions {
 // The options for the installation child; empty when the command line made
 // the choice or the choice needs none.
 InstanceMsiOptions GetInstanceMsiOptions(const InstanceOptions& options);
+
+// The "STARTUP" entry, then inst1, inst2 ... of "INSTANCES" up to the first
+// that cannot be read; nothing when the command line made the choice or the
+// INI has no "STARTUP" entry.
+void CollectInstances(InstanceOptions& options, const IniDocument& document);

@@ -1,3 +1,4 @@
+#include "setup/IniDocument.h"
 #include "setup/InstanceOptions.h"
 
 #include <gtest/gtest.h>
@@ -186,6 +187,35 @@ TEST(InstanceOptions, ThePreselectionIsANewInstanceWherePossibleElseTheFirstInst
         EXPECT_EQ(options.mode, c.mode) << c.installed.size();
         EXPECT_EQ(options.selected, c.selected) << c.installed.size();
     }
+}
+
+TEST(InstanceOptions, InstancesComeFromStartupThenTheNumberedInstancesUpToAGap)
+{
+    IniDocument document;
+    ParseIniText(document, L"[STARTUP]\r\nProductCode={A}\r\nProductVersion=1.2.3\r\n"
+                           L"[INSTANCES]\r\ninst1=one\r\ninst2=two\r\ninst4=four\r\n"
+                           L"[one]\r\nProductCode={B}\r\n[two]\r\nProductCode={C}\r\n[four]\r\nProductCode={D}\r\n");
+    std::wstring commandLine = L" /qb";
+    InstanceOptions options(commandLine);
+    CollectInstances(options, document);
+    ASSERT_EQ(options.entries.size(), 3u);
+    EXPECT_EQ(options.entries[0].productCode, L"{A}");
+    EXPECT_TRUE(Version::Equals(options.entries[0].version, Version(1, 2, 3, 0)));
+    EXPECT_EQ(options.entries[1].sectionName, L"one");
+    EXPECT_EQ(options.entries[1].productCode, L"{B}");
+    EXPECT_EQ(options.entries[2].sectionName, L"two");
+    EXPECT_EQ(options.entries[2].productCode, L"{C}");
+
+    std::wstring given = L" /n {B}";
+    InstanceOptions fromCommandLine(given);
+    CollectInstances(fromCommandLine, document);
+    EXPECT_TRUE(fromCommandLine.entries.empty());
+
+    IniDocument withoutStartup;
+    ParseIniText(withoutStartup, L"[INSTANCES]\r\ninst1=one\r\n[one]\r\nProductCode={B}\r\n");
+    InstanceOptions none(commandLine);
+    CollectInstances(none, withoutStartup);
+    EXPECT_TRUE(none.entries.empty());
 }
 
 }  // namespace
