@@ -1,0 +1,269 @@
+// The UI language over the language libraries that the test build makes
+// (German 1031 and French 1036, beside the test program).
+#include "core/ResourceModule.h"
+#include "core/SystemPaths.h"
+#include "core/PathText.h"
+#include "resources/StringIds.h"
+#include "setup/LanguageDialog.h"
+#include "setup/LanguageManager.h"
+#include "setup/LanguageNames.h"
+#include "setup/ResourceStrings.h"
+#include "setup/SetupUi.h"
+#include "setup/StartupLanguage.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+#include <thread>
+
+namespace {
+
+constexpr LANGID kEnglish = 0x409;
+constexpr LANGID kGerman = 0x407;
+constexpr LANGID kFrench = 0x40C;
+constexpr LANGID kSwissGerman = 0x807;
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// The test build's libraries; the extraction of a language without one fails.
+class BuiltLibraries final : public LanguageLibraries {
+public:
+    std::vector<LANGID> GetLanguageDllIds() override { return ids; }
+    std::wstring ExtractLanguageDll(LANGID language) override
+    {
+        extracted.push_back(language);
+        if (language != kGerman && language != kFrench)
+            return {};
+        std::wstring path = GetParentFolder(GetModuleFilePath());
+        JoinPath(path, std::to_wstring(language) + L".dll");
+        return path;
+    }
+
+    std::vector<LANGID> ids{kGerman, kFrench};
+    std::vector<LANGID> extracted;
+};
+
+class Languages : public testing::Test {
+protected:
+    Languages() { ui.packagePath = GetModuleFilePath(); }
+    ~Languages() override { EXPECT_EQ(GetResourceModule(), executable); }
+
+    const HMODULE executable = ::GetModuleHandleW(nullptr);
+    SetupUi ui;
+    BuiltLibraries libraries;
+};
+
+TEST(DefaultLanguage, TheUsersLanguageWinsThenTheSystemsThenTheFirst)
+{
+    struct Case {
+        std::vector<LANGID> list;
+        LANGID system, user, picked;
+    } cases[] = {
+        {{kEnglish, kGerman, kFrench}, kGerman, kFrench, kFrench},
+        {{kEnglish, kGerman, kFrench}, kGerman, 0x410, kGerman},
+        {{kEnglish, kGerman, kFrench}, 0x410, 0x411, kEnglish},
+        // The primary language decides; an exact match beats the first that matches.
+        {{kEnglish, kSwissGerman, kGerman}, 0x410, kGerman, kGerman},
+        {{kEnglish, kSwissGerman}, 0x410, kGerman, kSwissGerman},
+        {{kSwissGerman, kGerman}, kGerman, 0x410, kGerman},
+        // With system and user languages of one primary language, the system rule decides.
+        {{kGerman, kSwissGerman}, kSwissGerman, kGerman, kSwissGerman},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PickDefaultLanguage(c.list, c.system, c.user), c.picked) << c.system << " " << c.user;
+}
+
+TEST(LanguageNames, ALineHoldsTheIdAndTheName)
+{
+    EXPECT_EQ(FormatLanguageLine(kGerman), L"1031-" + GetLanguageName(kGerman));
+    EXPECT_FALSE(GetLanguageName(kGerman).empty());
+}
+
+TEST_F(Languages, BuiltInLanguagesComeFromTheVersionResourceAndLibrariesFromThePackage)
+{
+    LanguageManager languages(&ui, &libraries);
+    EXPECT_EQ(languages.GetAllLanguages(), (std::vector<LANGID>{kEnglish, kGerman, kFrench}));
+    EXPECT_TRUE(languages.IsBuiltIn(kEnglish));
+    EXPECT_FALSE(languages.IsBuiltIn(kGerman));
+    EXPECT_TRUE(languages.IsAvailable(kFrench));
+    EXPECT_FALSE(languages.IsAvailable(0x410));
+    EXPECT_FALSE(languages.IsAvailable(0));
+
+    // A library's language also built in is listed twice.
+    libraries.ids = {kEnglish};
+    LanguageManager twice(&ui, &libraries);
+    EXPECT_EQ(twice.GetAllLanguages(), (std::vector<LANGID>{kEnglish, kEnglish}));
+}
+
+TEST_F(Languages, ASwitchMakesTheLanguagesResourcesCurrentAndRefreshesTheTitle)
+{
+    const std::wstring product = ui.GetProductName();
+    {
+        LanguageManager languages(&ui, &libraries);
+        languages.SwitchLanguage(kGerman);
+        EXPECT_EQ(LoadResString(IDS_PREPARING), L"Vorbereitung...");
+        EXPECT_EQ(ui.GetTitle(), L"Installation von " + product);
+        EXPECT_EQ(languages.ChosenLibraryLanguage(), kGerman);
+
+        languages.SwitchLanguage(kFrench);
+        EXPECT_EQ(LoadResString(IDS_PREPARING), L"Preparation en cours...");
+
+        languages.SwitchLanguage(kEnglish);
+        EXPECT_EQ(GetResourceModule(), executable);
+        EXPECT_EQ(ui.GetTitle(), product + L" Setup");
+        EXPECT_EQ(languages.ChosenLibraryLanguage(), 0);
+
+        // A library that cannot be had leaves the resources as they are, but
+        // the installation still asks for that language's transform.
+        libraries.ids.push_back(0x410);
+        LanguageManager other(&ui, &libraries);
+        other.SwitchLanguage(0x410);
+        EXPECT_EQ(GetResourceModule(), executable);
+        EXPECT_EQ(other.ChosenLibraryLanguage(), 0x410);
+
+        languages.SwitchLanguage(kFrench);
+    }
+    // The manager's end gives the executable's resources back.
+    EXPECT_EQ(GetResourceModule(), executable);
+    EXPECT_EQ(LoadResString(IDS_PREPARING), L"Preparing...");
+}
+
+TEST_F(Languages, TheStartupLanguageComesFromTheCommandLineWhenThePackageHasIt)
+{
+    struct Case {
+        const char* what;
+        StartupLanguageRequest request;
+        std::wstring preparing;
+        LANGID transform;
+    } cases[] = {
+        {"a library language", {true, L"1031", false, L""}, L"Vorbereitung...", kGerman},
+        {"a built-in language", {true, L"1033", false, L""}, L"Preparing...", 0},
+        {"quiet, an unknown language", {true, L"1040", true, L""}, L"Preparing...", 0},
+        {"quiet, no language", {true, std::nullopt, true, L""}, L"Preparing...", 0},
+        {"no selection offered", {false, L"1031", false, L""}, L"Preparing...", 0},
+    };
+    for (const Case& c : cases) {
+        LanguageManager languages(&ui, &libraries);
+        EXPECT_EQ(SelectStartupLanguage(languages, ui, c.request), 0) << c.what;
+        EXPECT_EQ(LoadResString(IDS_PREPARING), c.preparing) << c.what;
+        EXPECT_EQ(languages.ChosenLibraryLanguage(), c.transform) << c.what;
+        EXPECT_TRUE(languages.NoChoiceMade()) << c.what;
+    }
+}
+
+TEST_F(Languages, WithoutLanguageLibrariesTheRunGoesOnInItsOwnLanguage)
+{
+    libraries.ids.clear();
+    LanguageManager languages(&ui, &libraries);
+    EXPECT_EQ(SelectStartupLanguage(languages, ui, {true, std::nullopt, false, L""}), 0);
+    EXPECT_EQ(GetResourceModule(), executable);
+    EXPECT_TRUE(libraries.extracted.empty());
+}
+
+BOOL CALLBACK TakeLanguageDialog(HWND window, LPARAM found)
+{
+    if (!::GetDlgItem(window, IDC_LANGUAGE_LIST) || !::IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// Runs the body on this thread while the driver works the language dialog
+// from another; the driver gets null when no dialog came up.
+template <class Body>
+void WithDialogDriver(Body body, const std::function<void(HWND)>& driver)
+{
+    const DWORD thread = ::GetCurrentThreadId();
+    std::atomic<bool> returned{false};
+    std::thread driving([&] {
+        HWND dialog = nullptr;
+        for (int i = 0; i < 200 && !dialog && !returned; ++i) {
+            ::EnumThreadWindows(thread, TakeLanguageDialog, reinterpret_cast<LPARAM>(&dialog));
+            if (!dialog)
+                ::Sleep(50);
+        }
+        driver(dialog);
+    });
+    body();
+    returned = true;
+    driving.join();
+}
+
+int ItemOf(HWND list, LANGID language)
+{
+    const auto count = static_cast<int>(::SendMessageW(list, CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        if (static_cast<LANGID>(::SendMessageW(list, CB_GETITEMDATA, i, 0)) == language)
+            return i;
+    return -1;
+}
+
+TEST_F(Languages, TheDialogListsEveryLanguageByNameAndTheChoiceIsLoaded)
+{
+    LanguageManager languages(&ui, &libraries);
+    std::vector<std::wstring> names;
+    bool sorted = false;
+    int result = 1;
+    WithDialogDriver([&] { result = SelectStartupLanguage(languages, ui, {true, std::nullopt, false, L""}); },
+                     [&](HWND dialog) {
+                         ASSERT_NE(dialog, nullptr);
+                         HWND list = ::GetDlgItem(dialog, IDC_LANGUAGE_LIST);
+                         const auto count = static_cast<int>(::SendMessageW(list, CB_GETCOUNT, 0, 0));
+                         for (int i = 0; i < count; ++i) {
+                             wchar_t name[128] = L"";
+                             ::SendMessageW(list, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(name));
+                             names.push_back(name);
+                         }
+                         sorted = std::is_sorted(names.begin(), names.end(), [](auto& a, auto& b) {
+                             return ::lstrcmpiW(a.c_str(), b.c_str()) < 0;
+                         });
+                         ::SendMessageW(list, CB_SETCURSEL, ItemOf(list, kFrench), 0);
+                         ::SendMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+                     });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(names.size(), 3u);
+    EXPECT_TRUE(sorted);
+    for (LANGID language : {kEnglish, kGerman, kFrench})
+        EXPECT_NE(std::find(names.begin(), names.end(), GetLanguageName(language)), names.end())
+            << Narrow(GetLanguageName(language));
+    EXPECT_FALSE(languages.NoChoiceMade());
+    EXPECT_EQ(languages.ChosenLibraryLanguage(), kFrench);
+    EXPECT_EQ(LoadResString(IDS_PREPARING), L"Preparation en cours...");
+}
+
+TEST_F(Languages, ABuiltInChoiceGivesTheExecutablesResourcesAndCancelEndsTheRun)
+{
+    struct Case {
+        const char* what;
+        int button;
+        LANGID chosen;
+        int result;
+        bool noChoice;
+    } cases[] = {
+        {"built-in", IDOK, kEnglish, 0, false},
+        {"cancelled", IDCANCEL, kGerman, -1, true},
+    };
+    for (const Case& c : cases) {
+        LanguageManager languages(&ui, &libraries);
+        int result = 1;
+        WithDialogDriver([&] { result = SelectStartupLanguage(languages, ui, {true, std::nullopt, false, L""}); },
+                         [&](HWND dialog) {
+                             ASSERT_NE(dialog, nullptr);
+                             HWND list = ::GetDlgItem(dialog, IDC_LANGUAGE_LIST);
+                             ::SendMessageW(list, CB_SETCURSEL, ItemOf(list, c.chosen), 0);
+                             ::SendMessageW(::GetDlgItem(dialog, c.button), BM_CLICK, 0, 0);
+                         });
+        EXPECT_EQ(result, c.result) << c.what;
+        EXPECT_EQ(languages.NoChoiceMade(), c.noChoice) << c.what;
+        EXPECT_EQ(languages.ChosenLibraryLanguage(), 0) << c.what;
+        if (c.button == IDOK) {
+            EXPECT_EQ(GetResourceModule(), executable) << c.what;
+        }
+    }
+}
+
+}  // namespace
