@@ -11,15 +11,14 @@
 #include "setup/SetupUi.h"
 #include "core/SystemPaths.h"
 #include "tests/unit/MsiFixture.h"
+#include "tests/unit/DialogDriver.h"
 #include "tests/unit/TransformFile.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
 
-#include <atomic>
 #include <functional>
-#include <thread>
 
 namespace {
 
@@ -194,39 +193,10 @@ DialogState ReadState(HWND dialog)
     return state;
 }
 
-BOOL CALLBACK TakeInstanceDialog(HWND window, LPARAM found)
-{
-    if (!::GetDlgItem(window, IDC_INSTANCE_LIST) || !::IsWindowVisible(window))
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
-HWND FindThreadDialog(DWORD thread)
-{
-    HWND found = nullptr;
-    ::EnumThreadWindows(thread, TakeInstanceDialog, reinterpret_cast<LPARAM>(&found));
-    return found;
-}
-
-// Runs the selection on this thread while the driver works the dialog from
-// another; the driver gets null when no dialog came up.
 int SelectWithDriver(InstanceOptions& options, SetupUi& ui, const std::function<void(HWND)>& driver)
 {
-    const DWORD thread = ::GetCurrentThreadId();
-    std::atomic<bool> returned{false};
-    std::thread driving([&] {
-        HWND dialog = nullptr;
-        for (int i = 0; i < 200 && !dialog && !returned; ++i) {
-            dialog = FindThreadDialog(thread);
-            if (!dialog)
-                ::Sleep(50);
-        }
-        driver(dialog);
-    });
-    const int result = SelectInstance(options, ui);
-    returned = true;
-    driving.join();
+    int result = 1;
+    WithDialogDriver(IDC_INSTANCE_LIST, [&] { result = SelectInstance(options, ui); }, driver);
     return result;
 }
 

@@ -10,12 +10,11 @@
 #include "setup/ResourceStrings.h"
 #include "setup/SetupUi.h"
 #include "setup/StartupLanguage.h"
+#include "tests/unit/DialogDriver.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <functional>
-#include <thread>
+#include <algorithm>
 
 namespace {
 
@@ -164,35 +163,6 @@ TEST_F(Languages, WithoutLanguageLibrariesTheRunGoesOnInItsOwnLanguage)
     EXPECT_TRUE(libraries.extracted.empty());
 }
 
-BOOL CALLBACK TakeLanguageDialog(HWND window, LPARAM found)
-{
-    if (!::GetDlgItem(window, IDC_LANGUAGE_LIST) || !::IsWindowVisible(window))
-        return TRUE;
-    *reinterpret_cast<HWND*>(found) = window;
-    return FALSE;
-}
-
-// Runs the body on this thread while the driver works the language dialog
-// from another; the driver gets null when no dialog came up.
-template <class Body>
-void WithDialogDriver(Body body, const std::function<void(HWND)>& driver)
-{
-    const DWORD thread = ::GetCurrentThreadId();
-    std::atomic<bool> returned{false};
-    std::thread driving([&] {
-        HWND dialog = nullptr;
-        for (int i = 0; i < 200 && !dialog && !returned; ++i) {
-            ::EnumThreadWindows(thread, TakeLanguageDialog, reinterpret_cast<LPARAM>(&dialog));
-            if (!dialog)
-                ::Sleep(50);
-        }
-        driver(dialog);
-    });
-    body();
-    returned = true;
-    driving.join();
-}
-
 int ItemOf(HWND list, LANGID language)
 {
     const auto count = static_cast<int>(::SendMessageW(list, CB_GETCOUNT, 0, 0));
@@ -208,7 +178,7 @@ TEST_F(Languages, TheDialogListsEveryLanguageByNameAndTheChoiceIsLoaded)
     std::vector<std::wstring> names;
     bool sorted = false;
     int result = 1;
-    WithDialogDriver([&] { result = SelectStartupLanguage(languages, ui, {true, std::nullopt, false, L""}); },
+    WithDialogDriver(IDC_LANGUAGE_LIST, [&] { result = SelectStartupLanguage(languages, ui, {true, std::nullopt, false, L""}); },
                      [&](HWND dialog) {
                          ASSERT_NE(dialog, nullptr);
                          HWND list = ::GetDlgItem(dialog, IDC_LANGUAGE_LIST);
@@ -250,7 +220,7 @@ TEST_F(Languages, ABuiltInChoiceGivesTheExecutablesResourcesAndCancelEndsTheRun)
     for (const Case& c : cases) {
         LanguageManager languages(&ui, &libraries);
         int result = 1;
-        WithDialogDriver([&] { result = SelectStartupLanguage(languages, ui, {true, std::nullopt, false, L""}); },
+        WithDialogDriver(IDC_LANGUAGE_LIST, [&] { result = SelectStartupLanguage(languages, ui, {true, std::nullopt, false, L""}); },
                          [&](HWND dialog) {
                              ASSERT_NE(dialog, nullptr);
                              HWND list = ::GetDlgItem(dialog, IDC_LANGUAGE_LIST);
