@@ -4,7 +4,9 @@
 #include "core/ResourceModule.h"
 #include "resources/StringIds.h"
 #include "setup/LanguageDialog.h"
+#include "setup/ExtractionResults.h"
 #include "setup/SetupUi.h"
+#include "setup/SfxArchive.h"
 
 #include <algorithm>
 
@@ -57,8 +59,8 @@ LANGID PickDefaultLanguage(const std::vector<LANGID>& list, LANGID systemLanguag
     return list.empty() ? 0 : list.front();
 }
 
-LanguageManager::LanguageManager(SetupUi* ui, LanguageLibraries* libraries)
-    : ui_(ui), libraries_(libraries), ownModule_(GetResourceModule())
+LanguageManager::LanguageManager(SetupUi* ui, SfxArchive* archive)
+    : ui_(ui), archive_(archive), ownModule_(GetResourceModule())
 {
 }
 
@@ -75,8 +77,9 @@ void LanguageManager::EnsureEnumerated()
     ::EnumResourceLanguagesW(enumeratedModule, RT_VERSION, MAKEINTRESOURCEW(1), AddVersionLanguage,
                              reinterpret_cast<LONG_PTR>(&enumeration));
     enumeration.failure.RethrowIfFailed();
-    if (libraries_)
-        libraryLanguages_ = libraries_->GetLanguageDllIds();
+    if (archive_)
+        for (int id : archive_->GetLanguageDllIds())
+            libraryLanguages_.push_back(static_cast<LANGID>(id));
     enumerated_ = true;
 }
 
@@ -119,13 +122,13 @@ void LanguageManager::SwitchLanguage(LANGID language)
 
 bool LanguageManager::LoadLanguageDll(LANGID language)
 {
-    if (!libraries_)
+    if (!archive_)
         return false;
-    const std::wstring path = libraries_->ExtractLanguageDll(language);
-    if (path.empty())
+    const ExtractedPath extracted = archive_->ExtractLanguageDll(language);
+    if (extracted.result != ExtractionResult::Done)
         return false;
     // Resources only: the library's code never runs.
-    UniqueModule library(::LoadLibraryExW(path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
+    UniqueModule library(::LoadLibraryExW(extracted.path.c_str(), nullptr, DONT_RESOLVE_DLL_REFERENCES));
     if (!library)
         return false;
     SetResourceModule(std::move(library));

@@ -1,7 +1,8 @@
 #pragma once
 // The UI language of the run: one built into the executable, whose version
-// resource names them, or one of the package's language libraries. The
-// chosen language's resources become the process's resource module.
+// resource names them, or one of the package's language libraries (resource-
+// only "<id>.dll"). The chosen language's resources become the process's
+// resource module.
 
 #include "core/Handle.h"
 
@@ -11,18 +12,7 @@
 #include <vector>
 
 class SetupUi;
-
-// The package's language libraries, each a resource-only "<id>.dll".
-class LanguageLibraries {
-public:
-    virtual std::vector<LANGID> GetLanguageDllIds() = 0;
-    // The path of the extracted library; empty when the package has none for
-    // the language or it cannot be extracted.
-    virtual std::wstring ExtractLanguageDll(LANGID language) = 0;
-
-protected:
-    ~LanguageLibraries() = default;
-};
+class SfxArchive;
 
 // The entry of the list that matches the user's language, else the system's,
 // else the first; languages match by their primary language, and an exact
@@ -32,8 +22,8 @@ LANGID PickDefaultLanguage(const std::vector<LANGID>& list, LANGID systemLanguag
 
 class LanguageManager {
 public:
-    // Both may be null: no title to refresh, no libraries.
-    LanguageManager(SetupUi* ui, LanguageLibraries* libraries);
+    // Both may be null: no title to refresh, no language libraries.
+    LanguageManager(SetupUi* ui, SfxArchive* archive);
     ~LanguageManager();
     LanguageManager(const LanguageManager&) = delete;
     LanguageManager& operator=(const LanguageManager&) = delete;
@@ -71,7 +61,7 @@ private:
     void SetResourceModule(UniqueModule library);
 
     SetupUi* ui_;
-    LanguageLibraries* libraries_;
+    SfxArchive* archive_;
     std::vector<LANGID> builtIn_;
     std::vector<LANGID> libraryLanguages_;
     bool noChoiceMade_ = true;

@@ -1,16 +1,19 @@
-// The UI language over the language libraries that the test build makes
-// (German 1031 and French 1036, beside the test program).
+// The UI language over a package with the language libraries that the test
+// build makes (German 1031 and French 1036).
 #include "core/ResourceModule.h"
 #include "core/SystemPaths.h"
-#include "core/PathText.h"
 #include "resources/StringIds.h"
 #include "setup/LanguageDialog.h"
 #include "setup/LanguageManager.h"
 #include "setup/LanguageNames.h"
 #include "setup/ResourceStrings.h"
 #include "setup/SetupUi.h"
+#include "setup/ExtractionResults.h"
+#include "setup/SfxArchive.h"
 #include "setup/StartupLanguage.h"
 #include "tests/unit/DialogDriver.h"
+#include "tests/unit/PackageFixtures.h"
+#include "tests/unit/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -23,37 +26,26 @@ constexpr LANGID kGerman = 0x407;
 constexpr LANGID kFrench = 0x40C;
 constexpr LANGID kSwissGerman = 0x807;
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
-
-// The test build's libraries; the extraction of a language without one fails.
-class BuiltLibraries final : public LanguageLibraries {
-public:
-    std::vector<LANGID> GetLanguageDllIds() override { return ids; }
-    std::wstring ExtractLanguageDll(LANGID language) override
-    {
-        extracted.push_back(language);
-        if (language != kGerman && language != kFrench)
-            return {};
-        std::wstring path = GetParentFolder(GetModuleFilePath());
-        JoinPath(path, std::to_wstring(language) + L".dll");
-        return path;
-    }
-
-    std::vector<LANGID> ids{kGerman, kFrench};
-    std::vector<LANGID> extracted;
-};
-
-class Languages : public testing::Test {
+// The test package offers German and French libraries.
+class Languages : public WorkFolder {
 protected:
-    Languages() { ui.packagePath = GetModuleFilePath(); }
+    Languages()
+    {
+        ui.packagePath = GetModuleFilePath();
+        Open(archive, L"languages");
+    }
     ~Languages() override { EXPECT_EQ(GetResourceModule(), executable); }
+
+    void Open(SfxArchive& package, const std::wstring& name)
+    {
+        package.SetPackagePath(PackageFixture(name));
+        package.SetExtractionFolder(root);
+        EXPECT_EQ(package.Open(), ExtractionResult::Done) << Narrow(name);
+    }
 
     const HMODULE executable = ::GetModuleHandleW(nullptr);
     SetupUi ui;
-    BuiltLibraries libraries;
+    SfxArchive archive;
 };
 
 TEST(DefaultLanguage, TheUsersLanguageWinsThenTheSystemsThenTheFirst)
@@ -84,7 +76,7 @@ TEST(LanguageNames, ALineHoldsTheIdAndTheName)
 
 TEST_F(Languages, BuiltInLanguagesComeFromTheVersionResourceAndLibrariesFromThePackage)
 {
-    LanguageManager languages(&ui, &libraries);
+    LanguageManager languages(&ui, &archive);
     EXPECT_EQ(languages.GetAllLanguages(), (std::vector<LANGID>{kEnglish, kGerman, kFrench}));
     EXPECT_TRUE(languages.IsBuiltIn(kEnglish));
     EXPECT_FALSE(languages.IsBuiltIn(kGerman));
@@ -93,8 +85,9 @@ TEST_F(Languages, BuiltInLanguagesComeFromTheVersionResourceAndLibrariesFromTheP
     EXPECT_FALSE(languages.IsAvailable(0));
 
     // A library's language also built in is listed twice.
-    libraries.ids = {kEnglish};
-    LanguageManager twice(&ui, &libraries);
+    SfxArchive english;
+    Open(english, L"roundtrip");
+    LanguageManager twice(&ui, &english);
     EXPECT_EQ(twice.GetAllLanguages(), (std::vector<LANGID>{kEnglish, kEnglish}));
 }
 
@@ -102,7 +95,7 @@ TEST_F(Languages, ASwitchMakesTheLanguagesResourcesCurrentAndRefreshesTheTitle)
 {
     const std::wstring product = ui.GetProductName();
     {
-        LanguageManager languages(&ui, &libraries);
+        LanguageManager languages(&ui, &archive);
         languages.SwitchLanguage(kGerman);
         EXPECT_EQ(LoadResString(IDS_PREPARING), L"Vorbereitung...");
         EXPECT_EQ(ui.GetTitle(), L"Installation von " + product);
@@ -118,8 +111,7 @@ TEST_F(Languages, ASwitchMakesTheLanguagesResourcesCurrentAndRefreshesTheTitle)
 
         // A library that cannot be had leaves the resources as they are, but
         // the installation still asks for that language's transform.
-        libraries.ids.push_back(0x410);
-        LanguageManager other(&ui, &libraries);
+        LanguageManager other(&ui, &archive);
         other.SwitchLanguage(0x410);
         EXPECT_EQ(GetResourceModule(), executable);
         EXPECT_EQ(other.ChosenLibraryLanguage(), 0x410);
@@ -146,7 +138,7 @@ TEST_F(Languages, TheStartupLanguageComesFromTheCommandLineWhenThePackageHasIt)
         {"no selection offered", {false, L"1031", false, L""}, L"Preparing...", 0},
     };
     for (const Case& c : cases) {
-        LanguageManager languages(&ui, &libraries);
+        LanguageManager languages(&ui, &archive);
         EXPECT_EQ(SelectStartupLanguage(languages, ui, c.request), 0) << c.what;
         EXPECT_EQ(LoadResString(IDS_PREPARING), c.preparing) << c.what;
         EXPECT_EQ(languages.ChosenLibraryLanguage(), c.transform) << c.what;
@@ -156,11 +148,11 @@ TEST_F(Languages, TheStartupLanguageComesFromTheCommandLineWhenThePackageHasIt)
 
 TEST_F(Languages, WithoutLanguageLibrariesTheRunGoesOnInItsOwnLanguage)
 {
-    libraries.ids.clear();
-    LanguageManager languages(&ui, &libraries);
+    SfxArchive withoutLibraries;
+    Open(withoutLibraries, L"empty");
+    LanguageManager languages(&ui, &withoutLibraries);
     EXPECT_EQ(SelectStartupLanguage(languages, ui, {true, std::nullopt, false, L""}), 0);
     EXPECT_EQ(GetResourceModule(), executable);
-    EXPECT_TRUE(libraries.extracted.empty());
 }
 
 int ItemOf(HWND list, LANGID language)
@@ -174,7 +166,7 @@ int ItemOf(HWND list, LANGID language)
 
 TEST_F(Languages, TheDialogListsEveryLanguageByNameAndTheChoiceIsLoaded)
 {
-    LanguageManager languages(&ui, &libraries);
+    LanguageManager languages(&ui, &archive);
     std::vector<std::wstring> names;
     bool sorted = false;
     int result = 1;
@@ -218,7 +210,7 @@ TEST_F(Languages, ABuiltInChoiceGivesTheExecutablesResourcesAndCancelEndsTheRun)
         {"cancelled", IDCANCEL, kGerman, -1, true},
     };
     for (const Case& c : cases) {
-        LanguageManager languages(&ui, &libraries);
+        LanguageManager languages(&ui, &archive);
         int result = 1;
         WithDialogDriver(IDC_LANGUAGE_LIST, [&] { result = SelectStartupLanguage(languages, ui, {true, std::nullopt, false, L""}); },
                          [&](HWND dialog) {
