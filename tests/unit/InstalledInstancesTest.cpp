@@ -4,14 +4,20 @@
 #include "core/Text.h"
 #include "resources/StringIds.h"
 #include "setup/InstalledLanguage.h"
+#include "setup/ExtractionResults.h"
 #include "setup/InstanceDialog.h"
+#include "setup/LanguageManager.h"
 #include "setup/Messages.h"
 #include "setup/ProductQueries.h"
 #include "setup/Processes.h"
+#include "setup/ResourceStrings.h"
 #include "setup/SetupUi.h"
+#include "setup/SfxArchive.h"
+#include "setup/StartupLanguage.h"
 #include "core/SystemPaths.h"
 #include "tests/unit/MsiFixture.h"
 #include "tests/unit/DialogDriver.h"
+#include "tests/unit/PackageFixtures.h"
 #include "tests/unit/TransformFile.h"
 
 #include <gtest/gtest.h>
@@ -131,6 +137,21 @@ TEST_F(InstalledInstances, TheInstalledLanguageIsThatOfTheFirstInstalledProduct)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FindInstalledLanguage(c.productCodes), c.language) << Narrow(c.productCodes);
+}
+
+TEST_F(InstalledInstances, AnInstalledProductsLanguageIsTakenWithoutAsking)
+{
+    SfxArchive archive;
+    archive.SetPackagePath(PackageFixture(L"languages"));
+    ASSERT_EQ(archive.Open(), ExtractionResult::Done);
+    {
+        LanguageManager languages(&ui, &archive);
+        const StartupLanguageRequest request{true, std::nullopt, false, L"1036:" + kMissing + L" 1031:" + kFirst};
+        EXPECT_EQ(SelectStartupLanguage(languages, ui, request), 0);
+        EXPECT_EQ(languages.ChosenLibraryLanguage(), 1031);
+        EXPECT_EQ(LoadResString(IDS_PREPARING), L"Vorbereitung...");
+    }
+    EXPECT_EQ(LoadResString(IDS_PREPARING), L"Preparing...");
 }
 
 TEST(ProductQueries, APropertyNameIsAValueNotPartOfTheQuery)
