@@ -34,3 +34,15 @@ bool IsPlainFileName(std::wstring_view name)
     std::wstring_view stem = kept.substr(0, kept.find(L'.'));
     return !IsDeviceName(stem.substr(0, stem.find_last_not_of(L' ') + 1));
 }
+
+bool IsPlainRelativePath(std::wstring_view path)
+{
+    for (;;) {
+        const std::size_t slash = path.find(L'\\');
+        if (!IsPlainFileName(path.substr(0, slash)))
+            return false;
+        if (slash == std::wstring_view::npos)
+            return true;
+        path.remove_prefix(slash + 1);
+    }
+}

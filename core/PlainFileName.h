@@ -5,3 +5,6 @@
 #include <string_view>
 
 bool IsPlainFileName(std::wstring_view name);
+// A path below the target folder: one or more plain names joined by single
+// backslashes, so no root, drive, UNC form, "." or ".." part, and not empty.
+bool IsPlainRelativePath(std::wstring_view path);

@@ -14,6 +14,10 @@
 #define IDS_UNPACKING_FILE 218
 #define IDS_NOT_ENOUGH_SPACE 219
 #define IDS_PREPARING 220
+#define IDS_INSTALL_LOCATION 229
+#define IDS_PRODUCT_NAME 230
+#define IDS_UPGRADE_ALL_INSTANCES 233
+#define IDS_MULTIPLE_INSTANCES 234
 
 // Launch conditions that are not met: the product name, then the condition.
 #define IDS_SYSTEM_EXCLUDED 206
@@ -54,6 +58,14 @@
 // The bootstrapper's dialogs and their controls.
 #define IDD_PREPARING 201
 #define IDD_PROGRESS 216
+#define IDD_LANGUAGE 217
+#define IDD_INSTANCES 223
 #define IDC_PREPARING_TEXT 1001
 #define IDC_PROGRESS_PATH 1034
 #define IDC_PROGRESS_BAR 1035
+#define IDC_LANGUAGE_LIST 1042
+#define IDC_DIALOG_ICON 1044
+#define IDC_INSTANCE_LIST 1056
+#define IDC_NEW_INSTANCE 1057
+#define IDC_EXISTING_INSTANCE 1058
+#define IDC_INSTANCE_TEXT 1060

@@ -32,6 +32,7 @@
     X(MsiGetTargetPathW, 80)                \
     X(MsiOpenDatabaseW, 92)                 \
     X(MsiOpenPackageW, 94)                  \
+    X(MsiQueryProductStateW, 113)           \
     X(MsiRecordDataSize, 114)               \
     X(MsiRecordGetFieldCount, 115)          \
     X(MsiRecordGetInteger, 116)             \

@@ -45,6 +45,6 @@ void EvaluatePrerequisite(std::size_t index, SetupOptions& options)
     }
     const bool registry64 = prerequisite.options.find(L'x') != std::wstring::npos;
     const bool present = EvaluateSearches(prerequisite.searches, prerequisite.searchOperator, registry64,
-                                          options.packageFiles, prerequisite.searchResults);
+                                          &options, prerequisite.searchResults);
     prerequisite.state = present ? kPrerequisitePresent : MissingState(prerequisite.kind);
 }

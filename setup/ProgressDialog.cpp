@@ -70,10 +70,12 @@ void ProgressDialog::NextItem(std::uint64_t bytes)
 bool ProgressDialog::Advance(std::uint64_t bytes)
 {
     if (!cancelled_) {
-        if (std::optional<int> position = bytes_.Position(bytes))
-            ShowPosition(*position);
-        else
+        if (std::optional<int> position = bytes_.Position(bytes)) {
+            if (bytes_.ShouldShow(*position))
+                ShowPosition(*position);
+        } else {
             Close();
+        }
     }
     return cancelled_;
 }

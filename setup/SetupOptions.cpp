@@ -5,6 +5,7 @@
 #include "core/Text.h"
 #include "setup/NumberText.h"
 #include "setup/PathExpansion.h"
+#include "setup/SfxArchive.h"
 
 #include <algorithm>
 
@@ -31,6 +32,11 @@ void SetupOptions::ReadAll(const IniDocument& document)
             prerequisite.source = ResolveSetupPath(prerequisite.source);
         prerequisites.push_back(std::move(prerequisite));
     }
+}
+
+std::wstring SetupOptions::GetPackageFilePath(const std::wstring& name)
+{
+    return archive ? archive->GetPackageFilePath(name).path : std::wstring();
 }
 
 bool SetupOptions::HasOptionLetter(wchar_t letter) const

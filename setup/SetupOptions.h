@@ -15,7 +15,11 @@
 #include <string>
 #include <vector>
 
-class SetupOptions {
+class SfxArchive;
+
+// The options are the search engine's source of package files: they ask the
+// package reader for them.
+class SetupOptions : public PackageFileProvider {
 public:
     // The general options, the launch conditions, then App1, App2 ... up to
     // the first prerequisite that cannot be read. A prerequisite's language
@@ -56,10 +60,12 @@ public:
     std::vector<Prerequisite> prerequisites;
     GeneralOptions general;
     LaunchConditions launchConditions;
-    // Where the prerequisites' program searches find their package files: the
-    // package reader, once the main sequence has opened the package. Without
-    // it a program search finds no program.
-    PackageFileProvider* packageFiles = nullptr;
+    // The package file of the name, made available on disk by the package
+    // reader; empty without one.
+    std::wstring GetPackageFilePath(const std::wstring& name) override;
+
+    // The package the options came from, once the main sequence has opened it.
+    SfxArchive* archive = nullptr;
 
 private:
     struct CheckRequest {

@@ -32,6 +32,7 @@ U32_MAX = 0xFFFFFFFF
 RECORD_HEADER_SIZE = 24
 EXTERNAL_HEADER_SIZE = 8
 COMPONENT_LIMIT = 255  # the longest file or folder name the file systems take
+RESERVED_CHARACTERS = '*?"<>|'
 COPY_CHUNK = 1 << 20
 
 INI_GROUP = 0
@@ -110,7 +111,10 @@ entries:
   An external entry names a file beside the executable; with a SOURCE (or a
   manifest "source") that file is copied beside OUTPUT_EXE under its name.
   Names must not be empty and hold no ".." component, no leading "\\", no
-  ":" or "/", no control character, no component longer than 255 characters.
+  ":" or "/", no control character, none of * ? " < > |, no empty component,
+  no component of dots and blanks only or naming a device (CON, NUL, COM1
+  ...), no component longer than 255 characters: the setup program refuses
+  a package with such a name as corrupted.
 
   groups: 0 INI, 1 main package (MSI and cabinets), 2 extraction library,
           3 compressed main files, 100 and above one per prerequisite
@@ -243,9 +247,25 @@ def name_problem(name):
     components = name.split("\\")
     if ".." in components:
         return "has a '..' component"
+    if "" in components:
+        return "has an empty component (a doubled or trailing '\\')"
+    if any(c.rstrip(". ") == "" for c in components):
+        return "has a component of dots and blanks only (it names a folder itself or its parent)"
+    if any(c in RESERVED_CHARACTERS for c in name):
+        return "holds one of %s, which file names cannot hold" % " ".join(RESERVED_CHARACTERS)
+    if any(is_device_name(c) for c in components):
+        return "has a component that names a device (such as CON or LPT1)"
     if any(len(utf16(c)) // 2 > COMPONENT_LIMIT for c in components):
         return "has a component longer than %d characters" % COMPONENT_LIMIT
     return None
+
+
+def is_device_name(component):
+    """The system opens a device for these stems, whatever the extension."""
+    stem = component.rstrip(". ").split(".")[0].rstrip(" ").upper()
+    if stem in ("CON", "PRN", "AUX", "NUL"):
+        return True
+    return len(stem) == 4 and stem[:3] in ("COM", "LPT") and stem[3] in "123456789"
 
 
 def check_name(name, what):

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(ByteProgress, TotalsBeyondTheBarsRangeAreCountedInKilobytesForGood)
@@ -40,6 +42,26 @@ TEST(ByteProgress, ItemsAddUpAndTheLastReportReachesTheTotal)
     progress.SetTotal(60);
     progress.NextItem(10);
     EXPECT_EQ(progress.Position(10), std::optional<int>(10));
+}
+
+TEST(ByteProgress, TheBarMovesOnlyInStepsOfOne250thOfItsRange)
+{
+    struct Case {
+        std::uint64_t total;
+        std::vector<int> positions;
+        std::vector<bool> shown;
+    } cases[] = {
+        {1000000, {0, 2000, 3999, 4000, 7999, 8000, 8000, 900000}, {false, false, false, true, false, true, false, true}},
+        {60, {0, 10, 10, 11, 30}, {false, true, false, true, true}},
+    };
+    for (const Case& c : cases) {
+        ByteProgress progress;
+        progress.SetTotal(c.total);
+        std::vector<bool> shown;
+        for (int position : c.positions)
+            shown.push_back(progress.ShouldShow(position));
+        EXPECT_EQ(shown, c.shown) << c.total;
+    }
 }
 
 }  // namespace

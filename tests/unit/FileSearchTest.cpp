@@ -22,7 +22,7 @@ std::wstring Beside(const wchar_t* name)
 
 void CopyFixture(const wchar_t* fixture, const std::wstring& target)
 {
-    ASSERT_TRUE(::CopyFileW(Beside(fixture).c_str(), target.c_str(), FALSE)) << Narrow(target);
+    ASSERT_TRUE(::CopyFileW(Beside(fixture).c_str(), target.c_str(), FALSE)) << ToNarrow(target);
 }
 
 struct FileCase {
@@ -36,7 +36,7 @@ struct FileCase {
 void ExpectCases(const std::vector<FileCase>& cases)
 {
     for (const FileCase& c : cases) {
-        SCOPED_TRACE(Narrow(c.searchString + L" from " + c.verMin + L" to " + c.verMax));
+        SCOPED_TRACE(ToNarrow(c.searchString + L" from " + c.verMin + L" to " + c.verMax));
         const SearchResult result = Evaluate(Criterion(kFileVersionSearch, c.searchString, c.verMin, c.verMax));
         EXPECT_EQ(result.found, c.found);
         EXPECT_EQ(result.flag, c.satisfied);

@@ -35,4 +35,32 @@ TEST(PlainFileName, OnlyNamesOfAFileInTheFolderItselfPass)
         EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
 }
 
+TEST(PlainFileName, RelativePathsPassOnlyWhenEveryPartIsAPlainName)
+{
+    struct Case {
+        const wchar_t* path;
+        bool plain;
+    } cases[] = {
+        {L"product.msi", true},
+        {L"cabs\\data1.cab", true},
+        {L"a\\b\\c.txt", true},
+        {L"", false},
+        {L"\\rooted.txt", false},
+        {L"trailing\\", false},
+        {L"double\\\\slash", false},
+        {L"..\\up.txt", false},
+        {L"down\\..\\..\\up.txt", false},
+        {L"sub\\.\\file", false},
+        {L"C:\\file", false},
+        {L"C:file", false},
+        {L"\\\\127.0.0.1\\share\\file", false},
+        {L"sub/file", false},
+        {L"file:stream", false},
+        {L"\x01" L"file", false},
+        {L"sub\\NUL", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsPlainRelativePath(c.path), c.plain) << c.path;
+}
+
 }  // namespace

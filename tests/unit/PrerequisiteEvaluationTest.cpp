@@ -1,7 +1,11 @@
 #include "core/Handle.h"
+#include "setup/ExtractionResults.h"
 #include "setup/SetupOptions.h"
+#include "setup/SfxArchive.h"
 #include "setup/SystemRequirements.h"
+#include "tests/unit/PackageFixtures.h"
 #include "tests/unit/SearchEvaluation.h"
+#include "tests/unit/WorkFolder.h"
 
 #include <windows.h>
 
@@ -46,7 +50,7 @@ TEST(SystemRequirements, TheLanguageListNamesTheSystemsLanguage)
         {other + L";" + own, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(PrereqLanguageMatches(c.list), c.matches) << Narrow(c.list);
+        EXPECT_EQ(PrereqLanguageMatches(c.list), c.matches) << ToNarrow(c.list);
 }
 
 Prerequisite Described(int kind, std::vector<SearchCriterion> searches)
@@ -64,7 +68,9 @@ SearchCriterion Program(const wchar_t* arguments)
     return criterion;
 }
 
-TEST(PrerequisiteEvaluation, TheStateComesFromTheSystemTheLanguageAndTheSearches)
+using PrerequisiteEvaluation = WorkFolder;
+
+TEST_F(PrerequisiteEvaluation, TheStateComesFromTheSystemTheLanguageAndTheSearches)
 {
     const std::wstring key = L"Software\\PrerequisiteEvaluationTest";
     HKEY created = nullptr;
@@ -78,8 +84,11 @@ TEST(PrerequisiteEvaluation, TheStateComesFromTheSystemTheLanguageAndTheSearches
     const SearchCriterion only64 = Criterion(kValueExistsSearch, L"HKLM\\" + key + L"\\Only64");
     const std::wstring otherLanguage = std::to_wstring(::GetSystemDefaultLangID() == 1031 ? 1036 : 1031) + L";";
 
-    PackageFiles programFiles;
-    programFiles.files[L"check.exe"] = ExitCodeProgram();
+    // A package that carries the program that exits with the code it is given.
+    SfxArchive archive;
+    archive.SetPackagePath(PackageFixture(L"program"));
+    archive.SetExtractionFolder(root);
+    ASSERT_EQ(archive.Open(), ExtractionResult::Done);
     const struct {
         const char* what;
         Prerequisite prerequisite;
@@ -116,7 +125,7 @@ TEST(PrerequisiteEvaluation, TheStateComesFromTheSystemTheLanguageAndTheSearches
         {"program exits with 0", Described(kSetupFileSource, {Program(L"0")}), true, kPrerequisitePresent, 1},
         {"program exits with 3010", Described(kSetupFileSource, {Program(L"3010")}), true, kPrerequisiteFromPackage,
          1},
-        {"program without the package", Described(kSetupFileSource, {Program(L"0")}), false,
+        {"program without the package reader", Described(kSetupFileSource, {Program(L"0")}), false,
          kPrerequisiteFromPackage, 1},
     };
     for (const auto& c : cases) {
@@ -124,7 +133,7 @@ TEST(PrerequisiteEvaluation, TheStateComesFromTheSystemTheLanguageAndTheSearches
         SetupOptions options;
         options.prerequisites = {Described(kSetupFileSource, {}), c.prerequisite};
         if (c.withPackageFiles)
-            options.packageFiles = &programFiles;
+            options.archive = &archive;
         EvaluatePrerequisite(1, options);
         EXPECT_EQ(options.prerequisites[1].state, c.state);
         EXPECT_EQ(options.prerequisites[1].searchResults.size(), c.results);
@@ -134,7 +143,7 @@ TEST(PrerequisiteEvaluation, TheStateComesFromTheSystemTheLanguageAndTheSearches
     ::RegDeleteKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), KEY_WOW64_64KEY, 0);
 }
 
-TEST(PrerequisiteEvaluation, AnInstallerPrerequisiteLooksFirstForTheSystemsInstallerLibrary)
+TEST(InstallerPrerequisite, IsLookedForFirstAsTheSystemsInstallerLibrary)
 {
     const SearchCriterion library = Criterion(kFileVersionSearch, L"[SystemFolder]msi.dll");
     const SearchCriterion otherCase = Criterion(kFileVersionSearch, L"[systemfolder]MSI.DLL");

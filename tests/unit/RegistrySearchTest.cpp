@@ -17,7 +17,7 @@ UniqueRegKey CreateKey(const std::wstring& path, REGSAM view)
     EXPECT_EQ(::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS | view, nullptr,
                                 &created, nullptr),
               ERROR_SUCCESS)
-        << Narrow(path);
+        << ToNarrow(path);
     return UniqueRegKey(created);
 }
 
@@ -25,7 +25,7 @@ void SetValue(HKEY key, const wchar_t* name, DWORD type, const void* data, std::
 {
     ASSERT_EQ(::RegSetValueExW(key, name, 0, type, static_cast<const BYTE*>(data), static_cast<DWORD>(bytes)),
               ERROR_SUCCESS)
-        << Narrow(name);
+        << ToNarrow(name);
 }
 
 void SetText(HKEY key, const wchar_t* name, const std::wstring& text, DWORD type = REG_SZ)
@@ -126,7 +126,7 @@ TEST_F(RegistrySearch, SubkeysAndValueDataAsVersionsInEitherView)
         {kValueDataSearch, L"Text", false, L"", {}, false},
     };
     for (const RegistryCase& c : cases) {
-        SCOPED_TRACE(Narrow(c.path) + (c.registry64 ? " (64-bit)" : "") + " from " + Narrow(c.verMin));
+        SCOPED_TRACE(ToNarrow(c.path) + (c.registry64 ? " (64-bit)" : "") + " from " + ToNarrow(c.verMin));
         const SearchResult result = Evaluate(Criterion(c.type, c.path, c.verMin), c.registry64);
         EXPECT_EQ(result.found, c.found);
         EXPECT_EQ(result.flag, c.satisfied);
@@ -159,7 +159,7 @@ TEST_F(RegistrySearch, KeysAndValuesThatExistOrNotInEitherView)
         {kValueExistsSearch, L"Word", false, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Narrow(c.path) + (c.registry64 ? " (64-bit)" : ""));
+        SCOPED_TRACE(ToNarrow(c.path) + (c.registry64 ? " (64-bit)" : ""));
         EXPECT_EQ(Evaluate(Criterion(c.type, c.path), c.registry64).flag, c.exists);
         EXPECT_EQ(Evaluate(Criterion(c.type + 1, c.path), c.registry64).flag, !c.exists);
     }
@@ -190,7 +190,7 @@ TEST_F(RegistrySearch, ValuesComparedByTheReferenceOperator)
         {L"Number", false, L"L5", L"", false, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Narrow(c.path) + (c.registry64 ? " (64-bit) " : " ") + Narrow(c.reference));
+        SCOPED_TRACE(ToNarrow(c.path) + (c.registry64 ? " (64-bit) " : " ") + ToNarrow(c.reference));
         SearchCriterion criterion = Criterion(kValueComparedSearch, c.path);
         criterion.refContent = c.reference;
         std::vector<SearchResult> results;

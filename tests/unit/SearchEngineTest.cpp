@@ -70,7 +70,7 @@ TEST(SearchEngine, AProgramHoldsWhenItRunsAndExitsWithZero)
         {L"not in the package.exe", L"0", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Narrow(std::wstring(c.name) + L" " + c.arguments));
+        SCOPED_TRACE(ToNarrow(std::wstring(c.name) + L" " + c.arguments));
         SearchCriterion criterion = Criterion(kProgramSearch, c.name);
         criterion.searchCmdLine = c.arguments;
         EXPECT_EQ(Evaluate(criterion, false, &packageFiles).flag, c.satisfied);
@@ -170,13 +170,13 @@ protected:
     static void SetUpTestSuite()
     {
         for (const wchar_t* package : {L"search-product-1.msi", L"search-product-2.msi"})
-            ASSERT_EQ(RunInstaller(L"/i \"" + FixturePath(package) + L"\""), 0u) << Narrow(package);
+            ASSERT_EQ(RunInstaller(L"/i \"" + FixturePath(package) + L"\""), 0u) << ToNarrow(package);
     }
 
     static void TearDownTestSuite()
     {
         for (const std::wstring& product : {kFirstProduct, kSecondProduct})
-            EXPECT_EQ(RunInstaller(L"/x " + product), 0u) << Narrow(product);
+            EXPECT_EQ(RunInstaller(L"/x " + product), 0u) << ToNarrow(product);
     }
 };
 
@@ -201,7 +201,7 @@ TEST_F(ProductSearch, InstalledVersionsByProductAndByUpgradeCode)
         {kRelatedProductsSearch, kFirstProduct, L"", L"", {}, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Narrow(c.code + L" from " + c.verMin + L" to " + c.verMax));
+        SCOPED_TRACE(ToNarrow(c.code + L" from " + c.verMin + L" to " + c.verMax));
         SearchResult result = Evaluate(Criterion(c.type, c.code, c.verMin, c.verMax));
         std::sort(result.found.begin(), result.found.end());
         EXPECT_EQ(result.found, c.found);

@@ -2,6 +2,7 @@
 // One search criterion run through the engine, for the tables of the search tests.
 
 #include "core/PathText.h"
+#include "core/Text.h"
 #include "core/SystemPaths.h"
 #include "setup/SearchEngine.h"
 
@@ -27,11 +28,6 @@ inline SearchResult Evaluate(const SearchCriterion& criterion, bool registry64 =
     std::vector<SearchResult> results;
     EvaluateSearches({criterion}, kAllMustHold, registry64, packageFiles, results);
     return results.empty() ? SearchResult{} : results.front();
-}
-
-inline std::string Narrow(std::wstring_view text)
-{
-    return std::string(text.begin(), text.end());
 }
 
 // Package files by name, as the package reader makes them available.

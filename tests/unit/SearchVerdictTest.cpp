@@ -1,3 +1,4 @@
+#include "core/Text.h"
 #include "setup/SearchVerdict.h"
 
 #include <gtest/gtest.h>
@@ -6,11 +7,6 @@
 #include <vector>
 
 namespace {
-
-std::string Narrow(std::wstring_view text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 SearchCriterion Range(const wchar_t* verMin, const wchar_t* verMax)
 {
@@ -42,7 +38,7 @@ TEST(SearchVerdict, FoundVersionsAgainstTheRange)
         {L"1.0", L"3.0", {L"0.0.0.0", L"2.5.0.1"}, true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Narrow(std::wstring(c.verMin) + L" to " + c.verMax));
+        SCOPED_TRACE(ToNarrow(std::wstring(c.verMin) + L" to " + c.verMax));
         EXPECT_EQ(IsAnyVersionInRange(Range(c.verMin, c.verMax), c.found), c.satisfied);
     }
 }
@@ -83,7 +79,7 @@ TEST(SearchVerdict, ValueTextsAgainstTheOperatorLetter)
         {L"barfoo", L"Qbarfoo", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Narrow(std::wstring(c.text) + L" " + c.reference));
+        SCOPED_TRACE(ToNarrow(std::wstring(c.text) + L" " + c.reference));
         SearchCriterion criterion;
         criterion.searchType = kValueComparedSearch;
         criterion.refContent = c.reference;
