@@ -9,7 +9,6 @@
 #include "setup/LanguageManager.h"
 #include "setup/Messages.h"
 #include "setup/ProductQueries.h"
-#include "setup/Processes.h"
 #include "setup/ResourceStrings.h"
 #include "setup/SetupUi.h"
 #include "setup/SfxArchive.h"
@@ -36,16 +35,6 @@ const std::wstring kUpgradeCode = L"{6F1D2A30-5C1B-4E9A-9A77-0000000000FF}";
 std::string Narrow(const std::wstring& text)
 {
     return std::string(text.begin(), text.end());
-}
-
-DWORD RunMsiexec(const std::wstring& arguments)
-{
-    wchar_t system[MAX_PATH] = L"";
-    ::GetSystemDirectoryW(system, MAX_PATH);
-    const std::wstring msiexec = std::wstring(system) + L"\\msiexec.exe";
-    DWORD exitCode = 0xFFFFFFFF;
-    EXPECT_TRUE(RunProcessAndWait(msiexec, L"\"" + msiexec + L"\" " + arguments, &exitCode));
-    return exitCode;
 }
 
 class InstalledInstances : public testing::Test {

@@ -1,7 +1,11 @@
 #include "tests/unit/MsiFixture.h"
 
 #include "core/PathText.h"
+#include "core/SystemLibrary.h"
 #include "core/SystemPaths.h"
+#include "setup/Processes.h"
+
+#include <gtest/gtest.h>
 
 std::wstring FixturePath(const std::wstring& relative)
 {
@@ -39,4 +43,12 @@ std::string ReadWholeFile(const std::wstring& path)
     while (file && ::ReadFile(file.Get(), piece, sizeof piece, &read, nullptr) && read > 0)
         bytes.append(piece, read);
     return bytes;
+}
+
+DWORD RunMsiexec(const std::wstring& arguments)
+{
+    const std::wstring msiexec = GetSystemFolder() + L"\\msiexec.exe";
+    DWORD exitCode = 0xFFFFFFFF;
+    EXPECT_TRUE(RunProcessAndWait(msiexec, L"\"" + msiexec + L"\" " + arguments, &exitCode));
+    return exitCode;
 }

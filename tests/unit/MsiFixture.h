@@ -12,3 +12,5 @@ UniqueMsiHandle OpenFixtureDatabase(const std::wstring& name);
 // so that feature states, costs and target paths are known.
 UniqueMsiHandle OpenFixturePackage(const std::wstring& name, bool costed);
 std::string ReadWholeFile(const std::wstring& path);
+// The system's msiexec.exe run with the arguments, waited for; its exit code.
+DWORD RunMsiexec(const std::wstring& arguments);

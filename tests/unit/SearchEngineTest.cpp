@@ -1,8 +1,6 @@
 #include "core/Handle.h"
 #include "core/PathText.h"
-#include "core/SystemLibrary.h"
 #include "core/TempFiles.h"
-#include "setup/Processes.h"
 #include "tests/unit/MsiFixture.h"
 #include "tests/unit/SearchEvaluation.h"
 
@@ -155,14 +153,6 @@ const std::wstring kUpgradeCode = L"{6B0F3C52-8E41-4D7A-A1C9-2F5E8D0B7A31}";
 const std::wstring kFirstProduct = L"{6B0F3C52-8E41-4D7A-A1C9-2F5E8D0B7A32}";
 const std::wstring kSecondProduct = L"{6B0F3C52-8E41-4D7A-A1C9-2F5E8D0B7A34}";
 
-DWORD RunInstaller(const std::wstring& arguments)
-{
-    DWORD exitCode = 0;
-    const std::wstring installer = GetSystemFolder() + L"\\msiexec.exe";
-    EXPECT_TRUE(RunProcessAndWait(installer, L"\"" + installer + L"\" " + arguments + L" /qn", &exitCode));
-    return exitCode;
-}
-
 // Two versions of one product under one upgrade code, installed into the
 // test prefix for these tests and removed after them.
 class ProductSearch : public testing::Test {
@@ -170,13 +160,13 @@ protected:
     static void SetUpTestSuite()
     {
         for (const wchar_t* package : {L"search-product-1.msi", L"search-product-2.msi"})
-            ASSERT_EQ(RunInstaller(L"/i \"" + FixturePath(package) + L"\""), 0u) << ToNarrow(package);
+            ASSERT_EQ(RunMsiexec(L"/i \"" + FixturePath(package) + L"\" /qn"), 0u) << ToNarrow(package);
     }
 
     static void TearDownTestSuite()
     {
         for (const std::wstring& product : {kFirstProduct, kSecondProduct})
-            EXPECT_EQ(RunInstaller(L"/x " + product), 0u) << ToNarrow(product);
+            EXPECT_EQ(RunMsiexec(L"/x " + product + L" /qn"), 0u) << ToNarrow(product);
     }
 };
 
