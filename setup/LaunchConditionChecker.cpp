@@ -190,7 +190,8 @@ bool CheckInternetInformationServices(LaunchConditionChecker& checker)
     if (c.minIISVer.empty())
         return true;
     // The server's programs lie in the real system folder, not in the one a
-    // 32-bit process is shown; nothing may be loaded while it is hidden.
+    // 32-bit process is shown. The version library is loaded first: loaded
+    // while redirection is off, it would come from the 64-bit folder.
     LoadWow64Functions();
     LoadVersionFunctions();
     bool installed;
