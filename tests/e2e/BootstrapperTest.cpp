@@ -1,6 +1,7 @@
 // The bootstrapper run as a user starts it: setup executables with packages
 // made by the build, their one-shot options and their main sequence.
 
+#include "core/Handle.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
@@ -8,7 +9,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <winioctl.h>
+
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -225,6 +230,219 @@ TEST_F(Bootstrapper, ASecondRunOfTheSamePackageStopsUnlessToldToRunWithoutUi)
     code = RunToEnd(first);
     ASSERT_TRUE(code);
     EXPECT_EQ(*code, 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// Wine's mount manager maps a drive letter to a folder of the host with the
+// drive type asked for, as its configuration tool does.
+struct UnixDriveRequest {
+    ULONG size;
+    ULONG type;
+    ULONG fsType;
+    DWORD serial;
+    ULONGLONG unixDevice;
+    WCHAR letter;
+    USHORT mountPointOffset;
+    USHORT deviceOffset;
+    USHORT labelOffset;
+};
+constexpr DWORD kDefineUnixDrive = CTL_CODE('m', 32, METHOD_BUFFERED, FILE_READ_ACCESS | FILE_WRITE_ACCESS);
+
+std::string HostPath(const fs::path& folder)
+{
+    using GetUnixFileName = char*(__cdecl*)(const wchar_t*);
+    auto get = reinterpret_cast<GetUnixFileName>(
+        reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!get)
+        return {};
+    char* path = get(folder.c_str());
+    if (!path)
+        return {};
+    std::string text(path);
+    ::HeapFree(::GetProcessHeap(), 0, path);
+    return text;
+}
+
+// A null folder removes the letter again.
+bool DefineDrive(wchar_t letter, UINT type, const fs::path* folder)
+{
+    std::string mountPoint = folder ? HostPath(*folder) : std::string();
+    if (folder && mountPoint.empty())
+        return false;
+    std::vector<char> buffer(sizeof(UnixDriveRequest) + mountPoint.size() + 1);
+    auto* request = reinterpret_cast<UnixDriveRequest*>(buffer.data());
+    request->size = static_cast<ULONG>(buffer.size());
+    request->type = folder ? type : DRIVE_NO_ROOT_DIR;
+    request->letter = letter;
+    if (folder) {
+        request->mountPointOffset = sizeof(UnixDriveRequest);
+        std::copy(mountPoint.begin(), mountPoint.end(), buffer.begin() + sizeof(UnixDriveRequest));
+    }
+    UniqueFileHandle manager(::CreateFileW(L"\\\\.\\MountPointManager", GENERIC_READ | GENERIC_WRITE,
+                                           FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+    if (!manager)
+        return false;
+    DWORD returned = 0;
+    return ::DeviceIoControl(manager.Get(), kDefineUnixDrive, buffer.data(), static_cast<DWORD>(buffer.size()), nullptr,
+                             0, &returned, nullptr) != FALSE;
+}
+
+constexpr wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+
+bool RunValueExists(const std::wstring& name)
+{
+    return ::RegGetValueW(HKEY_CURRENT_USER, kRunKey, name.c_str(), RRF_RT_ANY, nullptr, nullptr, nullptr) ==
+           ERROR_SUCCESS;
+}
+
+// What happens to the names of a folder while the watch lasts, in order.
+class FolderWatch {
+public:
+    explicit FolderWatch(const fs::path& folder)
+        : folder_(::CreateFileW(folder.c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr)),
+          event_(::CreateEventW(nullptr, TRUE, FALSE, nullptr))
+    {
+        Ask();
+    }
+
+    bool Watching() const { return folder_ && asked_; }
+
+    // Takes in what was reported until the condition holds or the time is up.
+    bool WaitFor(const std::function<bool(const std::vector<std::pair<DWORD, std::wstring>>&)>& condition,
+                 std::chrono::milliseconds timeout)
+    {
+        const auto end = std::chrono::steady_clock::now() + timeout;
+        while (!condition(changes_)) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+            if (left.count() <= 0 || !asked_)
+                return false;
+            if (::WaitForSingleObject(event_.Get(), static_cast<DWORD>(left.count())) != WAIT_OBJECT_0)
+                return false;
+            DWORD bytes = 0;
+            if (!::GetOverlappedResult(folder_.Get(), &overlapped_, &bytes, FALSE))
+                return false;
+            Take(bytes);
+            Ask();
+        }
+        return true;
+    }
+
+    ~FolderWatch()
+    {
+        if (asked_) {
+            ::CancelIoEx(folder_.Get(), &overlapped_);
+            DWORD bytes = 0;
+            ::GetOverlappedResult(folder_.Get(), &overlapped_, &bytes, TRUE);
+        }
+    }
+
+private:
+    void Ask()
+    {
+        ::ResetEvent(event_.Get());
+        overlapped_ = {};
+        overlapped_.hEvent = event_.Get();
+        asked_ = folder_ && ::ReadDirectoryChangesW(folder_.Get(), buffer_, sizeof buffer_, FALSE,
+                                                    FILE_NOTIFY_CHANGE_FILE_NAME, nullptr, &overlapped_, nullptr);
+    }
+
+    void Take(DWORD bytes)
+    {
+        for (DWORD offset = 0; bytes != 0;) {
+            const auto* info = reinterpret_cast<const FILE_NOTIFY_INFORMATION*>(buffer_ + offset);
+            changes_.emplace_back(info->Action, std::wstring(info->FileName, info->FileNameLength / sizeof(wchar_t)));
+            if (info->NextEntryOffset == 0)
+                break;
+            offset += info->NextEntryOffset;
+        }
+    }
+
+    UniqueFileHandle folder_;
+    UniqueKernelHandle event_;
+    OVERLAPPED overlapped_{};
+    alignas(DWORD) BYTE buffer_[16384];
+    bool asked_ = false;
+    std::vector<std::pair<DWORD, std::wstring>> changes_;
+};
+
+bool IsDeleteScript(const std::wstring& name)
+{
+    return name.size() > 7 && name.compare(0, 3, L"EXE") == 0 && name.compare(name.size() - 4, 4, L".bat") == 0;
+}
+
+// Every name that matches was added and then removed again, and one did.
+bool CameAndWent(const std::vector<std::pair<DWORD, std::wstring>>& changes,
+                 const std::function<bool(const std::wstring&)>& matches)
+{
+    std::vector<std::wstring> present;
+    bool any = false;
+    for (const auto& [action, name] : changes) {
+        if (!matches(name))
+            continue;
+        if (action == FILE_ACTION_ADDED || action == FILE_ACTION_RENAMED_NEW_NAME) {
+            present.push_back(name);
+            any = true;
+        } else if (action == FILE_ACTION_REMOVED || action == FILE_ACTION_RENAMED_OLD_NAME) {
+            std::erase(present, name);
+        }
+    }
+    return any && present.empty();
+}
+
+class RemovableDrive : public Bootstrapper {
+protected:
+    void TearDown() override
+    {
+        DefineDrive(kLetter, DRIVE_NO_ROOT_DIR, nullptr);
+        Bootstrapper::TearDown();
+    }
+
+    static constexpr wchar_t kLetter = L'r';
+};
+
+TEST_F(RemovableDrive, ASetupStartedFromACdRunsOnFromATemporaryCopyThatDeletesItself)
+{
+    fs::path cd = work_ / L"cd";
+    fs::create_directories(cd);
+    for (const wchar_t* name : {L"setup.exe", L"product.msi"})
+        fs::copy_file(Package(L"beside").parent_path() / name, cd / name);
+    ASSERT_TRUE(DefineDrive(kLetter, DRIVE_CDROM, &cd));
+    ASSERT_EQ(::GetDriveTypeW(L"R:\\"), static_cast<UINT>(DRIVE_CDROM));
+
+    // The copy takes the drive's executable as its own: it removes the
+    // resume value named after that one.
+    const std::wstring original = L"R:\\setup.exe";
+    const std::wstring command = L"\"" + original + L"\"";
+    ASSERT_EQ(::RegSetKeyValueW(HKEY_CURRENT_USER, kRunKey, original.c_str(), REG_SZ, command.c_str(),
+                                static_cast<DWORD>((command.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    std::error_code ignored;
+    fs::remove(fs::path(temp) / L"setup.exe", ignored);
+    FolderWatch watch(temp);
+    ASSERT_TRUE(watch.Watching());
+
+    ChildProcess setup(original);
+    std::optional<DWORD> code = RunToEnd(setup);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(*code, 0u);
+
+    auto copyCameAndWent = [](const std::vector<std::pair<DWORD, std::wstring>>& changes) {
+        return CameAndWent(changes, [](const std::wstring& name) { return name == L"setup.exe"; });
+    };
+    auto scriptCameAndWent = [](const std::vector<std::pair<DWORD, std::wstring>>& changes) {
+        return CameAndWent(changes, IsDeleteScript);
+    };
+    EXPECT_TRUE(watch.WaitFor(copyCameAndWent, 30s)) << "no copy, or it stayed";
+    EXPECT_TRUE(watch.WaitFor(scriptCameAndWent, 30s)) << "no delete script, or it stayed";
+    EXPECT_TRUE(WaitUntil([&] { return !RunValueExists(original); }, 10s));
+    EXPECT_TRUE(fs::exists(cd / L"setup.exe"));
 }
 
 }  // namespace
