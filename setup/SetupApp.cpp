@@ -1,6 +1,8 @@
 #include "setup/SetupApp.h"
 
 #include "core/FileExistence.h"
+#include "core/PathText.h"
+#include "core/SystemPaths.h"
 #include "core/TempFiles.h"
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
@@ -25,31 +27,6 @@ namespace {
 
 // Every run of the same package shares it, whatever its file is called.
 constexpr wchar_t kMutexPrefix[] = L"Quolmer_";
-
-std::wstring FolderOf(const std::wstring& path)
-{
-    std::size_t slash = path.rfind(L'\\');
-    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
-}
-
-std::wstring FileNameOf(const std::wstring& path)
-{
-    std::size_t slash = path.rfind(L'\\');
-    return slash == std::wstring::npos ? path : path.substr(slash + 1);
-}
-
-std::wstring AbsolutePath(const std::wstring& path)
-{
-    DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0)
-        return path;
-    std::wstring full(size, L'\0');
-    DWORD length = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size)
-        return path;
-    full.resize(length);
-    return full;
-}
 
 Version InstalledInstallerVersion()
 {
@@ -131,8 +108,8 @@ void SetupApp::ExtractToFolder(const std::wstring& folder)
     OpenPackageAt(GetModulePath());
     // A relative folder names one below the current folder, not a folder
     // that merely fails the existence test.
-    std::wstring absolute = folder.empty() ? folder : AbsolutePath(folder);
-    archive_.SetExtractionFolder(FolderExists(absolute) ? absolute : FolderOf(GetModulePath()));
+    std::wstring absolute = folder.empty() ? folder : GetFullPath(folder);
+    archive_.SetExtractionFolder(FolderExists(absolute) ? absolute : GetDirectory(GetModulePath()));
     if (int opened = archive_.Open()) {
         ReportErrorAndExit(opened);
         return;
@@ -201,7 +178,7 @@ int SetupApp::Run()
     const ParsedOption* originalPath = FindOption(parsedOptions_, kOriginalPathOption);
     if (originalPath) {
         archive_.SetPackagePath(originalPath->value);
-        SetSetupFolderText(FolderOf(originalPath->value) + L"\\");
+        SetSetupFolderText(GetDirectory(originalPath->value) + L"\\");
         selfDelete_.path = GetModulePath();
         ReplaceModulePath(originalPath->value);
     } else {
@@ -290,7 +267,7 @@ bool SetupApp::NeedsRelaunchFromTemp() const
 bool SetupApp::RelaunchFromTemp()
 {
     const std::wstring& original = GetModulePath();
-    std::wstring target = GetTempPathWithBackslash() + FileNameOf(original);
+    std::wstring target = GetTempPathWithBackslash() + GetFileName(original);
     if (FileExists(target))
         ::SetFileAttributesW(target.c_str(), FILE_ATTRIBUTE_NORMAL);
     if (!::CopyFileW(original.c_str(), target.c_str(), FALSE)) {
