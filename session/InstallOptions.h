@@ -21,7 +21,9 @@ constexpr std::uint32_t LogLetterBit(wchar_t letter)
     return place == std::wstring_view::npos ? 0 : 1u << place;
 }
 
-enum class InstallMode { Install = 0, Administrative = 1, Advertise = 2, Uninstall = 3, Repair = 4 };
+// Patch and Reinstall have no runner in this process: such runs are handed
+// to the system's msiexec.exe as they are.
+enum class InstallMode { Install = 0, Administrative = 1, Advertise = 2, Uninstall = 3, Repair = 4, Patch = 5, Reinstall = 6 };
 
 struct InstallOptions {
     explicit InstallOptions(const std::vector<std::wstring>& tokens);

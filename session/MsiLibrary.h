@@ -26,11 +26,13 @@
     X(MsiGetFeatureCostW, 54)               \
     X(MsiGetFeatureStateW, 58)              \
     X(MsiGetFeatureValidStatesW, 62)        \
+    X(MsiGetProductInfoW, 70)               \
     X(MsiGetPropertyW, 74)                  \
     X(MsiGetSummaryInformationW, 78)        \
     X(MsiGetTargetPathW, 80)                \
     X(MsiOpenDatabaseW, 92)                 \
     X(MsiOpenPackageW, 94)                  \
+    X(MsiQueryProductStateW, 113)           \
     X(MsiRecordDataSize, 114)               \
     X(MsiRecordGetFieldCount, 115)          \
     X(MsiRecordGetInteger, 116)             \
@@ -49,6 +51,7 @@
     X(MsiEnableLogW, 169)                   \
     X(MsiFormatRecordW, 171)                \
     X(MsiGetFileVersionW, 195)              \
+    X(MsiEnumRelatedProductsW, 205)         \
     X(MsiEnumComponentCostsW, 221)          \
     X(MsiGetFileSignatureInformationW, 224)
 

@@ -87,6 +87,11 @@ unsigned ParseMsiexecOptions(MsiexecRunner& runner)
         } else if (StartsWith(token, L"/r")) {
             options.reinstallModes |= LetterBits(token, kReinstallLetters);
             ok = takeMode(InstallMode::Repair);
+        } else if (token == L"/p") {
+            ok = takeMode(InstallMode::Patch);
+        } else if (StartsWith(token, L"/f")) {
+            options.reinstallModes |= LetterBits(token, kReinstallLetters);
+            ok = takeMode(InstallMode::Reinstall);
         } else if (std::size_t equals = token.find(L'='); equals != std::wstring::npos) {
             options.properties[token.substr(0, equals)] = token.substr(equals + 1);
             if (i < options.firstPropertyArgument)

@@ -5,6 +5,7 @@
 #include "core/WindowsVersion.h"
 #include "resources/StringIds.h"
 #include "session/InstallRunners.h"
+#include "session/MsiexecHandOver.h"
 
 #include <windows.h>
 
@@ -40,6 +41,8 @@ int RunInstallCommand(MsiexecRunner& runner)
     case InstallMode::Advertise: return RunAdvertise(runner);
     case InstallMode::Uninstall: return RunUninstall(runner);
     case InstallMode::Repair: break;
+    case InstallMode::Patch:
+    case InstallMode::Reinstall: return static_cast<int>(RunSystemMsiexec(*runner.options.arguments));
     }
     return 0;
 }

@@ -75,10 +75,14 @@ TEST(InstallRun, APackageThatCannotBeOpenedShowsTheInstallersErrorAndEndsWithIt)
 
 TEST(InstallRun, AHandedOverRunEndsWithMsiexecsExitCode)
 {
-    const std::wstring arguments = L"/i \"" + Fixture(L"missing.msi") + L"\" /qn";
-    const DWORD msiexecCode = RunToExit(GetSystemFolder() + L"\\msiexec.exe", arguments);
-    EXPECT_NE(msiexecCode, 0u);
-    EXPECT_EQ(RunToExit(SetupProgram(), arguments), msiexecCode);
+    // Patches and reinstalls have no runner in this process: they are handed
+    // over whatever their UI level.
+    for (const wchar_t* run : {L"/i \"", L"/p \"", L"/fvomus \""}) {
+        const std::wstring arguments = run + Fixture(L"missing.msi") + L"\" /qn";
+        const DWORD msiexecCode = RunToExit(GetSystemFolder() + L"\\msiexec.exe", arguments);
+        EXPECT_NE(msiexecCode, 0u) << Narrow(arguments);
+        EXPECT_EQ(RunToExit(SetupProgram(), arguments), msiexecCode) << Narrow(arguments);
+    }
 }
 
 // Each case installs the fixture product through setup.exe and removes it

@@ -29,6 +29,8 @@ TEST(MsiexecOptions, ModesAndPackage)
         {{L"/x", L"a.msi"}, InstallMode::Uninstall, false, false},
         {{L"/uninstall", L"a.msi"}, InstallMode::Uninstall, false, false},
         {{L"/r", L"a.msi"}, InstallMode::Repair, false, false},
+        {{L"/p", L"a.msi"}, InstallMode::Patch, false, false},
+        {{L"/fvomus", L"a.msi"}, InstallMode::Reinstall, false, false},
     };
     for (const Case& c : cases) {
         Parsed parsed(c.tokens);
@@ -92,8 +94,8 @@ TEST(MsiexecOptions, BadCommandLines)
     } cases[] = {
         {{}, L""},
         {{L"/i"}, L""},
-        {{L"/p", L"patch.msp"}, L""},
-        {{L"/fvomus", L"a.msi"}, L""},
+        {{L"/p"}, L""},
+        {{L"/P", L"patch.msp"}, L""},
         {{L"/I", L"a.msi"}, L""},
         {{L"/qb-"}, L""},
         {{L"/i", L"a.msi", L"/bogus"}, L"a.msi"},

@@ -1,0 +1,117 @@
+// The language dialog of a package with two language libraries, driven
+// through the window harness, and the chosen language's texts afterwards.
+#include "core/Handle.h"
+#include "tests/harness/ChildProcess.h"
+#include "tests/harness/Wait.h"
+#include "tests/harness/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kLanguageList = 1042;
+constexpr int kPreparingText = 1001;
+constexpr LANGID kGerman = 0x407;
+constexpr LANGID kFrench = 0x40C;
+const std::wstring kProduct = L"Windows Installer Setup";
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// The event the probe waits for before it ends.
+class EndEvent {
+public:
+    EndEvent()
+        : name_(L"LanguagesProbeEnd" + std::to_wstring(::GetCurrentProcessId()) + L"_" + std::to_wstring(++made_)),
+          event_(::CreateEventW(nullptr, TRUE, FALSE, name_.c_str()))
+    {
+    }
+    const std::wstring& Name() const { return name_; }
+    void Signal() const { ::SetEvent(event_.Get()); }
+
+private:
+    static inline int made_ = 0;
+    std::wstring name_;
+    UniqueKernelHandle event_;
+};
+
+std::optional<Window> WaitForLanguageDialog(const ChildProcess& probe)
+{
+    std::optional<Window> found;
+    WaitUntil(
+        [&] {
+            for (const Window& window : TopLevelWindows(probe.Id(), {.className = L"#32770"}))
+                if (window.Child(kLanguageList))
+                    found = window;
+            return found.has_value() || probe.HasExited();
+        },
+        20s);
+    return found;
+}
+
+// The languages of the list's items, in the list's order.
+std::vector<LANGID> ListedLanguages(const Window& list)
+{
+    std::vector<LANGID> languages;
+    const auto count = static_cast<int>(::SendMessageW(list.Handle(), CB_GETCOUNT, 0, 0));
+    for (int i = 0; i < count; ++i)
+        languages.push_back(static_cast<LANGID>(::SendMessageW(list.Handle(), CB_GETITEMDATA, i, 0)));
+    return languages;
+}
+
+void Choose(const Window& list, LANGID language)
+{
+    const std::vector<LANGID> languages = ListedLanguages(list);
+    const auto index = std::find(languages.begin(), languages.end(), language) - languages.begin();
+    ::SendMessageW(list.Handle(), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+}
+
+TEST(LanguageChoice, TheChosenLibrarysTextsAreShownAfterwards)
+{
+    struct Case {
+        LANGID language;
+        std::wstring title;
+        std::wstring preparing;
+    } cases[] = {
+        {kGerman, L"Installation von " + kProduct, L"Vorbereitung..."},
+        {kFrench, L"Installation de " + kProduct, L"Preparation en cours..."},
+    };
+    for (const Case& c : cases) {
+        EndEvent end;
+        ChildProcess probe(ExecutableFolder() + L"\\languages_setup.exe", {.arguments = L" " + end.Name()});
+        const auto dialog = WaitForLanguageDialog(probe);
+        ASSERT_TRUE(dialog) << Narrow(DescribeWindows(probe));
+        const Window list = *dialog->Child(kLanguageList);
+        std::vector<LANGID> listed = ListedLanguages(list);
+        std::sort(listed.begin(), listed.end());
+        EXPECT_EQ(listed, (std::vector<LANGID>{kGerman, 0x409, kFrench}));
+
+        Choose(list, c.language);
+        ASSERT_TRUE(dialog->Child(IDOK)->Click());
+        const auto preparing = WaitForWindow(probe, {.className = L"#32770", .caption = c.title}, 20s);
+        ASSERT_TRUE(preparing) << Narrow(DescribeWindows(probe));
+        EXPECT_EQ(preparing->Child(kPreparingText)->Text(), c.preparing);
+        end.Signal();
+        EXPECT_EQ(probe.WaitForExit(15s), 0u);
+    }
+}
+
+TEST(LanguageChoice, CancelEndsTheRunWithoutAMessage)
+{
+    EndEvent end;
+    ChildProcess probe(ExecutableFolder() + L"\\languages_setup.exe", {.arguments = L" " + end.Name()});
+    const auto dialog = WaitForLanguageDialog(probe);
+    ASSERT_TRUE(dialog) << Narrow(DescribeWindows(probe));
+    ASSERT_TRUE(dialog->Child(IDCANCEL)->Click());
+    EXPECT_EQ(probe.WaitForExit(15s), static_cast<DWORD>(-1)) << Narrow(DescribeWindows(probe));
+}
+
+}  // namespace

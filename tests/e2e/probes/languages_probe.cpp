@@ -1,0 +1,49 @@
+// The start-up language choice for the end-to-end tests. The test build
+// appends a package with two language libraries to a copy of this program
+// (languages_setup.exe). The probe opens its own package, picks the language
+// as the main sequence does, then shows "Preparing..." in the language
+// picked until the test signals the event named on its command line. The
+// exit code is the choice's result (-1 when cancelled).
+#include "core/ComInitGuard.h"
+#include "core/Handle.h"
+#include "core/MessageWait.h"
+#include "resources/StringIds.h"
+#include "setup/ExtractionResults.h"
+#include "setup/LanguageManager.h"
+#include "setup/SetupUi.h"
+#include "setup/SfxArchive.h"
+#include "setup/StartupLanguage.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    int count = 0;
+    const UniqueLocalMemory arguments(::CommandLineToArgvW(::GetCommandLineW(), &count));
+    wchar_t** argv = static_cast<wchar_t**>(arguments.Get());
+    if (count < 2)
+        return 2;
+    ComInitGuard com(COINIT_APARTMENTTHREADED);
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&classes);
+
+    SfxArchive archive;
+    archive.SetPackagePath(L"");
+    if (archive.Open() != ExtractionResult::Done)
+        return 3;
+    SetupUi ui;
+    ui.packagePath = archive.PackagePath();
+    LanguageManager languages(&ui, &archive);
+    const int result = SelectStartupLanguage(languages, ui, {(archive.Trailer().flags & SfxLanguageChoice) != 0,
+                                                             std::nullopt, false, L""});
+    if (result != 0)
+        return result;
+    ui.ShowPreparing(IDS_PREPARING);
+    UniqueKernelHandle event(::OpenEventW(SYNCHRONIZE, FALSE, argv[1]));
+    if (event)
+        WaitServingSentMessages({event.Get()}, 60000);
+    ui.HidePreparing();
+    return 0;
+}
