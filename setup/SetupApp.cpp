@@ -4,6 +4,7 @@
 #include "core/PathText.h"
 #include "core/SystemPaths.h"
 #include "core/TempFiles.h"
+#include "core/Text.h"
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
 #include "setup/DllVersions.h"
@@ -11,17 +12,24 @@
 #include "setup/FileDigest.h"
 #include "setup/FileVersions.h"
 #include "setup/IniFile.h"
+#include "setup/InstanceDialog.h"
+#include "setup/LanguageNames.h"
 #include "setup/Messages.h"
 #include "setup/ModulePath.h"
 #include "setup/PackagePaths.h"
+#include "setup/PathExpansion.h"
 #include "setup/Processes.h"
+#include "setup/ProductQueries.h"
 #include "setup/RelaunchCommandLine.h"
 #include "setup/ResumeRunEntry.h"
 #include "setup/SetupFolder.h"
 #include "setup/SingleInstance.h"
+#include "setup/StartupLanguage.h"
 #include "setup/Version.h"
 
 #include <windows.h>
+
+#include <optional>
 
 namespace {
 
@@ -62,6 +70,8 @@ bool SetupApp::HandleSpecialOptions()
 
     if (HasOption(kHelpOption))
         ShowUsage();
+    else if (HasOption(kListLanguagesOption))
+        ShowLanguages();
     else if (const ParsedOption* extract = FindOption(parsedOptions_, kExtractOption))
         ExtractToFolder(extract->value);
     else if (HasOption(kExtractCompressedOption))
@@ -94,6 +104,18 @@ void SetupApp::ShowUsage()
     std::wstring name = GetExeBaseName();
     ShowMessageBox(nullptr, FormatTextById(IDS_USAGE, {name}), FormatTextById(IDS_OPTIONS_CAPTION, {name}),
                    MB_ICONINFORMATION);
+}
+
+void SetupApp::ShowLanguages()
+{
+    std::wstring caption = FormatTextById(IDS_LANGUAGES_CAPTION, {GetExeBaseName()});
+    // Without a package only the built-in languages are listed.
+    archive_.SetPackagePath(GetModulePath());
+    archive_.Open();
+    std::vector<std::wstring> lines;
+    for (LANGID language : languages_.GetAllLanguages())
+        lines.push_back(FormatLanguageLine(language));
+    ShowMessageBox(nullptr, JoinStrings(L"\r\n", lines), caption, MB_ICONINFORMATION);
 }
 
 void SetupApp::OpenPackageAt(const std::wstring& path)
@@ -195,8 +217,13 @@ int SetupApp::Run()
     SetupOptions options;
     IniDocument document;
     const bool hasIni = (archive_.Trailer().flags & SfxHasIni) != 0;
-    if (hasIni)
+    if (hasIni) {
         ReadOptions(options, document);
+        std::optional<std::wstring> related =
+            FindRelatedProductByPackageCode(options.general.packageCode, options.general.upgradeCode);
+        samePackageInstalled_ = related.has_value();
+        relatedProductCode_ = related.value_or(std::wstring());
+    }
     if (noUi)
         options.ForceQuiet();
     else if (basicUi)
@@ -213,9 +240,27 @@ int SetupApp::Run()
     if (!originalPath && NeedsRelaunchFromTemp())
         return RelaunchFromTemp() ? 1 : 0;
 
-    // The language choice, the launch conditions, the prerequisites, the
-    // instance choice and the installation child follow here in this order.
+    StartupLanguageRequest language;
+    language.offered = (archive_.Trailer().flags & SfxLanguageChoice) != 0;
+    language.quiet = options.IsQuiet();
+    language.productCodes = options.general.productCode;
+    if (const ParsedOption* exeLang = FindOption(parsedOptions_, kLanguageOption))
+        language.exeLang = exeLang->value;
+    if (int chosen = SelectStartupLanguage(languages_, ui_, language))
+        return chosen;
+
+    // The launch conditions and the prerequisites come here.
     int result = 0;
+
+    std::wstring childCommandLine = passThrough_;
+    if (childCommandLine.empty())
+        childCommandLine = ResolveSetupPath(options.general.mainAppCmdLine);
+    InstanceOptions instances(childCommandLine);
+    if (hasIni && result == 0) {
+        CollectInstances(instances, document);
+        result = SelectInstance(instances, ui_);
+    }
+    // The installation child runs here when result is 0.
 
     if (!keepRunEntry_)
         RemoveResumeRunEntry(archive_.PackagePath());

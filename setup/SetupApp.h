@@ -5,6 +5,7 @@
 
 #include "setup/BootstrapperOptions.h"
 #include "setup/IniDocument.h"
+#include "setup/LanguageManager.h"
 #include "setup/SelfDeletingFile.h"
 #include "setup/SetupOptions.h"
 #include "setup/SetupUi.h"
@@ -38,6 +39,7 @@ public:
 private:
     bool HasOption(int id) const;
     void ShowUsage();
+    void ShowLanguages();
     void ExtractToFolder(const std::wstring& folder);
     void DeleteCompressedPackage();
     void ExtractCompressedPackage();
@@ -51,12 +53,16 @@ private:
     bool RelaunchFromTemp();
 
     // Members are destroyed bottom up: the UI closes first, then the
-    // temporary copy starts its delete script, then the archive cleans up.
+    // language library is freed, the temporary copy starts its delete
+    // script, and the archive cleans up last.
     std::vector<ParsedOption> parsedOptions_;
     std::wstring passThrough_;
     SfxArchive archive_;
     SelfDeletingFile selfDelete_;
+    LanguageManager languages_{&ui_, &archive_};
     SetupUi ui_;
     // Set by the prerequisites step when a reboot resumes the run.
     bool keepRunEntry_ = false;
+    bool samePackageInstalled_ = false;
+    std::wstring relatedProductCode_;
 };

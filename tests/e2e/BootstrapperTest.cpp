@@ -114,6 +114,40 @@ TEST_F(Bootstrapper, HelpShowsTheUsageBoxNamedAfterTheExecutable)
     }
 }
 
+std::wstring LanguageLine(LANGID language)
+{
+    wchar_t name[128];
+    ::GetLocaleInfoW(MAKELCID(language, SORT_DEFAULT), LOCALE_SLANGUAGE, name, 128);
+    return std::to_wstring(language) + L"-" + name;
+}
+
+TEST_F(Bootstrapper, ListLanguagesShowsTheBuiltInLanguagesThenThoseOfThePackage)
+{
+    fs::path bare = work_ / L"bare.exe";
+    fs::copy_file(fs::path(ExecutableFolder()) / L"setup.exe", bare);
+    struct Case {
+        fs::path exe;
+        const wchar_t* caption;
+        std::wstring text;
+    } cases[] = {
+        {Place(L"languages", L"multi.exe"), L"multi Languages",
+         LanguageLine(1033) + L"\r\n" + LanguageLine(1031) + L"\r\n" + LanguageLine(1036)},
+        {bare, L"bare Languages", LanguageLine(1033)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.exe.wstring()));
+        ChildProcess setup(c.exe.wstring(), {.arguments = L"/listlangs"});
+        std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 20s);
+        ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
+        EXPECT_EQ(box->caption, c.caption);
+        EXPECT_EQ(box->text, c.text);
+        ASSERT_TRUE(box->Press(IDOK));
+        std::optional<DWORD> code = RunToEnd(setup);
+        ASSERT_TRUE(code);
+        EXPECT_EQ(*code, 0u);
+    }
+}
+
 TEST_F(Bootstrapper, ExtractWritesEveryEntryAndKeepsThem)
 {
     fs::create_directories(work_ / L"absolute");
