@@ -240,13 +240,7 @@ int SetupApp::Run()
     if (!originalPath && NeedsRelaunchFromTemp())
         return RelaunchFromTemp() ? 1 : 0;
 
-    StartupLanguageRequest language;
-    language.offered = (archive_.Trailer().flags & SfxLanguageChoice) != 0;
-    language.quiet = options.IsQuiet();
-    language.productCodes = options.general.productCode;
-    if (const ParsedOption* exeLang = FindOption(parsedOptions_, kLanguageOption))
-        language.exeLang = exeLang->value;
-    if (int chosen = SelectStartupLanguage(languages_, ui_, language))
+    if (int chosen = SelectStartupLanguage(options))
         return chosen;
 
     // The launch conditions and the prerequisites come here.
@@ -256,15 +250,30 @@ int SetupApp::Run()
     if (childCommandLine.empty())
         childCommandLine = ResolveSetupPath(options.general.mainAppCmdLine);
     InstanceOptions instances(childCommandLine);
-    if (hasIni && result == 0) {
-        CollectInstances(instances, document);
-        result = SelectInstance(instances, ui_);
-    }
+    if (hasIni && result == 0)
+        result = SelectInstance(instances, document);
     // The installation child runs here when result is 0.
 
     if (!keepRunEntry_)
         RemoveResumeRunEntry(archive_.PackagePath());
     return result;
+}
+
+int SetupApp::SelectStartupLanguage(const SetupOptions& options)
+{
+    StartupLanguageRequest request;
+    request.offered = (archive_.Trailer().flags & SfxLanguageChoice) != 0;
+    request.quiet = options.IsQuiet();
+    request.productCodes = options.general.productCode;
+    if (const ParsedOption* exeLang = FindOption(parsedOptions_, kLanguageOption))
+        request.exeLang = exeLang->value;
+    return ::SelectStartupLanguage(languages_, ui_, request);
+}
+
+int SetupApp::SelectInstance(InstanceOptions& instances, const IniDocument& document)
+{
+    CollectInstances(instances, document);
+    return ::SelectInstance(instances, ui_);
 }
 
 bool SetupApp::StopsAsSecondInstance()

@@ -5,6 +5,7 @@
 
 #include "setup/BootstrapperOptions.h"
 #include "setup/IniDocument.h"
+#include "setup/InstanceOptions.h"
 #include "setup/LanguageManager.h"
 #include "setup/SelfDeletingFile.h"
 #include "setup/SetupOptions.h"
@@ -51,6 +52,9 @@ private:
     bool CheckMinInstallerVersion(const SetupOptions& options);
     bool NeedsRelaunchFromTemp() const;
     bool RelaunchFromTemp();
+    // 0 to go on, -1 when a dialog was cancelled.
+    int SelectStartupLanguage(const SetupOptions& options);
+    int SelectInstance(InstanceOptions& instances, const IniDocument& document);
 
     // Members are destroyed bottom up: the UI closes first, then the
     // language library is freed, the temporary copy starts its delete
