@@ -237,6 +237,26 @@ TEST_F(Bootstrapper, MainSequenceEndsWithTheCodeOfTheStepThatStopped)
     }
 }
 
+TEST_F(Bootstrapper, ACancelledLanguageChoiceEndsTheRunWithZero)
+{
+    constexpr int kLanguageList = 1042;
+    ChildProcess setup(Place(L"languages").wstring());
+    std::optional<Window> dialog;
+    WaitUntil(
+        [&] {
+            for (const Window& window : TopLevelWindows(setup.Id(), {.className = L"#32770"}))
+                if (window.Child(kLanguageList))
+                    dialog = window;
+            return dialog.has_value() || setup.HasExited();
+        },
+        20s);
+    ASSERT_TRUE(dialog) << Narrow(DescribeWindows(setup));
+    ASSERT_TRUE(dialog->Child(IDCANCEL)->Click());
+    std::optional<DWORD> code = RunToEnd(setup);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(*code, 0u);
+}
+
 TEST_F(Bootstrapper, ASecondRunOfTheSamePackageStopsUnlessToldToRunWithoutUi)
 {
     // The first run holds the package's mutex while its box is up.
