@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+// The path made absolute against the current folder; as it is when the
+// system cannot.
+std::wstring GetFullPath(const std::wstring& path);
 // The running executable's full path, in normal form.
 std::wstring GetModuleFilePath();
 // The root (such as C:\) of every fixed drive, in the system's order.

@@ -1,28 +1,10 @@
 #include "session/InstallSession.h"
 
 #include "core/PathText.h"
+#include "core/SystemPaths.h"
 #include "core/TempFiles.h"
 #include "core/Text.h"
 #include "session/MsiTexts.h"
-
-namespace {
-
-// A relative package path is read from the current folder; its source folder
-// is named in full.
-std::wstring FullPath(const std::wstring& path)
-{
-    DWORD size = ::GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (size == 0)
-        return path;
-    std::wstring full(size, L'\0');
-    DWORD length = ::GetFullPathNameW(path.c_str(), size, full.data(), nullptr);
-    if (length == 0 || length >= size)
-        return path;
-    full.resize(length);
-    return full;
-}
-
-}  // namespace
 
 void InstallSession::ApplyTransformsProperty()
 {
@@ -70,6 +52,6 @@ bool InstallSession::CopyPackageForTransforms()
     options.packagePath = copy;
     options.packageCopied = true;
     if (options.GetProperty(L"SourceDir").empty())
-        options.SetProperty(L"SourceDir", WithBackslash(GetParentFolder(NormalizedPath(FullPath(options.givenPackagePath)))));
+        options.SetProperty(L"SourceDir", WithBackslash(GetParentFolder(NormalizedPath(GetFullPath(options.givenPackagePath)))));
     return true;
 }

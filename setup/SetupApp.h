@@ -1,19 +1,72 @@
 #pragma once
 // The setup bootstrapper: the run of the executable when its command line
-// names no package.
+// names no package. It performs one one-shot option or the main sequence;
+// its destruction cleans up what the run extracted.
+
+#include "setup/BootstrapperOptions.h"
+#include "setup/IniDocument.h"
+#include "setup/InstanceOptions.h"
+#include "setup/LanguageManager.h"
+#include "setup/SelfDeletingFile.h"
+#include "setup/SetupOptions.h"
+#include "setup/SetupUi.h"
+#include "setup/SfxArchive.h"
+
+#include <string>
+#include <vector>
 
 struct MsiexecRunner;
 
 class SetupApp {
 public:
     SetupApp(MsiexecRunner& runner, const wchar_t* commandLine);
+    SetupApp(const SetupApp&) = delete;
+    SetupApp& operator=(const SetupApp&) = delete;
 
     // True when a one-shot option was handled and the run is complete.
     bool HandleSpecialOptions();
     // 0 after a successful run, otherwise the code of the step that stopped it.
     int Run();
 
+    // A cancelled step (14) ends with -1 and no message; every other code is
+    // shown and ends with 1.
+    void ReportErrorAndExit(int resultCode);
+    int LoadIniDocument(IniDocument& document);
+
     MsiexecRunner& runner;
     int exitCode = 0;
     const wchar_t* commandLine;
+
+private:
+    bool HasOption(int id) const;
+    void ShowUsage();
+    void ShowLanguages();
+    void ExtractToFolder(const std::wstring& folder);
+    void DeleteCompressedPackage();
+    void ExtractCompressedPackage();
+    void OpenPackageAt(const std::wstring& path);
+    bool PrepareArchive();
+    void ReadOptions(SetupOptions& options, IniDocument& document);
+    bool StopsAsSecondInstance();
+    bool VerifyArchiveMd5();
+    bool CheckMinInstallerVersion(const SetupOptions& options);
+    bool NeedsRelaunchFromTemp() const;
+    bool RelaunchFromTemp();
+    // 0 to go on, -1 when a dialog was cancelled.
+    int SelectStartupLanguage(const SetupOptions& options);
+    int SelectInstance(InstanceOptions& instances, const IniDocument& document);
+
+    // Members are destroyed bottom up: the UI closes first, then the
+    // language library is freed, the temporary copy starts its delete
+    // script, and the archive cleans up last.
+    std::vector<ParsedOption> parsedOptions_;
+    std::wstring passThrough_;
+    SfxArchive archive_;
+    SelfDeletingFile selfDelete_;
+    LanguageManager languages_{&ui_, &archive_};
+    SetupUi ui_;
+    // Set by the prerequisites step when a reboot resumes the run.
+    bool keepRunEntry_ = false;
+    bool samePackageInstalled_ = false;
+    std::wstring relatedProductCode_;
 };
