@@ -7,12 +7,13 @@
 #include "core/Text.h"
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
-#include "setup/DllVersions.h"
 #include "setup/ExtractionResults.h"
 #include "setup/FileDigest.h"
+#include "setup/FileSearch.h"
 #include "setup/FileVersions.h"
 #include "setup/IniFile.h"
 #include "setup/InstanceDialog.h"
+#include "setup/LaunchConditionChecker.h"
 #include "setup/LanguageNames.h"
 #include "setup/Messages.h"
 #include "setup/ModulePath.h"
@@ -35,15 +36,6 @@ namespace {
 
 // Every run of the same package shares it, whatever its file is called.
 constexpr wchar_t kMutexPrefix[] = L"Quolmer_";
-
-Version InstalledInstallerVersion()
-{
-    DWORD major = 0;
-    DWORD minor = 0;
-    if (!GetDllVersion(L"msi.dll", major, minor))
-        return {};
-    return Version(static_cast<std::int32_t>(major), static_cast<std::int32_t>(minor), 0, 0);
-}
 
 Version RequiredInstallerVersion(const SetupOptions& options)
 {
@@ -215,6 +207,7 @@ int SetupApp::Run()
     }
 
     SetupOptions options;
+    options.archive = &archive_;
     IniDocument document;
     const bool hasIni = (archive_.Trailer().flags & SfxHasIni) != 0;
     if (hasIni) {
@@ -243,7 +236,14 @@ int SetupApp::Run()
     if (int chosen = SelectStartupLanguage(options))
         return chosen;
 
-    // The launch conditions and the prerequisites come here.
+    ui_.ShowPreparing(IDS_PREPARING);
+    LaunchConditionChecker checker(ui_, options.IsQuiet());
+    if (!CheckLaunchConditions(checker, options.launchConditions)) {
+        exitCode = 1;
+        return 1;
+    }
+
+    // The prerequisites come here.
     int result = 0;
 
     std::wstring childCommandLine = passThrough_;
@@ -302,10 +302,11 @@ bool SetupApp::VerifyArchiveMd5()
 bool SetupApp::CheckMinInstallerVersion(const SetupOptions& options)
 {
     Version required = RequiredInstallerVersion(options);
-    if (Version::Compare(InstalledInstallerVersion(), required) >= 0)
+    if (Version::Compare(GetMsiDllVersion(), required) >= 0)
         return false;
-    // A Windows Installer prerequisite that would bring the newer version is
-    // looked for here once the search engine is in.
+    // A Windows Installer prerequisite will bring the newer version.
+    if ((archive_.Trailer().flags & SfxHasIni) != 0 && options.HasInstallerPrerequisite())
+        return false;
     std::wstring product = archive_.PackagePath();
     GetFileProductName(product);
     ui_.HidePreparing();

@@ -221,6 +221,7 @@ TEST_F(Bootstrapper, MainSequenceEndsWithTheCodeOfTheStepThatStopped)
         {L"good", nullptr, 0},
         {L"bad_digest", L"This archive is corrupted.", 1},
         {L"old_installer", L"can not be installed on systems with Windows Installer version smaller than 99.0.", 1},
+        {L"refused_condition", L"can not be installed on systems with less physical memory than 99999999 MB.", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.package));
