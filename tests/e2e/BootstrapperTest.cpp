@@ -2,6 +2,7 @@
 // made by the build, their one-shot options and their main sequence.
 
 #include "core/Handle.h"
+#include "tests/NarrowText.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
@@ -24,11 +25,6 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 fs::path Fixtures()
 {

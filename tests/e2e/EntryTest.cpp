@@ -1,4 +1,5 @@
 #include "core/Handle.h"
+#include "tests/NarrowText.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/Window.h"
 
@@ -19,10 +20,6 @@ std::wstring Probe()
     return ExecutableFolder() + L"\\entry_probe.exe";
 }
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 // The program shows one message box with exactly this text, ends when it is
 // answered, and exits with the code.

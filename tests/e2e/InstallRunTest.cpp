@@ -3,6 +3,7 @@
 #include "core/ErrorReports.h"
 #include "core/FileExistence.h"
 #include "core/SystemLibrary.h"
+#include "tests/NarrowText.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/Window.h"
 
@@ -20,10 +21,6 @@ namespace {
 constexpr wchar_t kProductCode[] = L"{3D5E2C41-7A1B-4C8E-9F20-6B1D0E4A7C11}";
 constexpr wchar_t kMainComponent[] = L"{3D5E2C41-7A1B-4C8E-9F20-6B1D0E4A7C13}";
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 std::wstring Fixture(const std::wstring& name)
 {

@@ -1,6 +1,7 @@
 // The language dialog of a package with two language libraries, driven
 // through the window harness, and the chosen language's texts afterwards.
 #include "core/Handle.h"
+#include "tests/NarrowText.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
@@ -21,10 +22,6 @@ constexpr LANGID kGerman = 0x407;
 constexpr LANGID kFrench = 0x40C;
 const std::wstring kProduct = L"Windows Installer Setup";
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 // The event the probe waits for before it ends.
 class EndEvent {

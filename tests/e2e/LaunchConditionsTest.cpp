@@ -2,6 +2,7 @@
 // each condition met and not met on the test prefix, its warning read from
 // the box and, in a quiet run, from the debugger output.
 #include "core/Handle.h"
+#include "tests/NarrowText.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/MessageBoxIcon.h"
 #include "tests/harness/ReleaseCopy.h"
@@ -25,10 +26,6 @@ const std::wstring kProduct = L"Windows Installer Setup";
 const std::wstring kTitle = kProduct + L" Setup";
 const std::wstring kMet = L"launch conditions met";
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 // A registry entry under HKLM in the 32-bit view, as the checks read it: a
 // text or number value, a key, or a value that must not be there.

@@ -1,5 +1,6 @@
 // The bootstrapper's windows and messages, driven through the setup UI probe.
 #include "core/Handle.h"
+#include "tests/NarrowText.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/MessageBoxIcon.h"
 #include "tests/harness/Wait.h"
@@ -25,10 +26,6 @@ constexpr int kPreparingText = 1001;
 constexpr int kProgressPath = 1034;
 constexpr int kProgressBar = 1035;
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 std::wstring Probe()
 {

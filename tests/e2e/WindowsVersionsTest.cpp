@@ -1,3 +1,4 @@
+#include "tests/NarrowText.h"
 #include "tests/e2e/probes/VersionProbeReport.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/ReleaseCopy.h"
@@ -12,11 +13,6 @@ using namespace std::chrono_literals;
 using namespace version_probe;
 
 namespace {
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 std::string Describe(DWORD report)
 {

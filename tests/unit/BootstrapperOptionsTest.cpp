@@ -1,13 +1,9 @@
 #include "setup/BootstrapperOptions.h"
+#include "tests/NarrowText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Narrow(std::wstring_view text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 struct Expected {
     int id;

@@ -1,5 +1,6 @@
 #include "core/ExceptionHandling.h"
 #include "core/Threads.h"
+#include "tests/NarrowText.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +8,6 @@
 #include <string>
 
 namespace {
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 int destroyedFrames = 0;
 volatile int sink = 0;

@@ -1,4 +1,5 @@
 #include "setup/DiskSpace.h"
+#include "tests/NarrowText.h"
 
 #include <windows.h>
 
@@ -7,11 +8,6 @@
 #include <vector>
 
 namespace {
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 std::wstring TempFolder()
 {

@@ -1,13 +1,9 @@
 #include "core/FileExistence.h"
+#include "tests/NarrowText.h"
 
 #include "tests/unit/WorkFolder.h"
 
 namespace {
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 class FileExistence : public WorkFolder {
 protected:

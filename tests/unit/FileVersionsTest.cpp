@@ -2,15 +2,11 @@
 #include "core/SystemPaths.h"
 #include "setup/DllVersions.h"
 #include "setup/FileVersions.h"
+#include "tests/NarrowText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 // The fixture libraries are built beside the test executable.
 std::wstring Beside(const wchar_t* name)

@@ -1,16 +1,12 @@
 #include "setup/IniDocument.h"
 #include "setup/IniFile.h"
+#include "tests/NarrowText.h"
 
 #include "WorkFolder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Narrow(std::wstring_view text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 // UTF-16LE bytes, as the package stores its INI.
 std::string Utf16Bytes(std::wstring_view text)

@@ -9,6 +9,7 @@
 #include "session/MsiTexts.h"
 #include "session/MsiexecHandOver.h"
 #include "session/MsiexecRunner.h"
+#include "tests/NarrowText.h"
 #include "tests/unit/MsiFixture.h"
 #include "tests/unit/TransformFile.h"
 #include "tests/unit/WorkFolder.h"
@@ -23,11 +24,6 @@
 #include <vector>
 
 namespace {
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 // A parsed command line with the record that runs on it.
 struct Parsed {

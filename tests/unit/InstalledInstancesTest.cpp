@@ -1,10 +1,11 @@
 // Two instances of a product installed into the test prefix with the
 // system's msiexec, the second through an instance transform: the product
 // queries, and the instance choice through the "Multiple Instances" dialog.
+#include "core/SystemPaths.h"
 #include "core/Text.h"
 #include "resources/StringIds.h"
-#include "setup/InstalledLanguage.h"
 #include "setup/ExtractionResults.h"
+#include "setup/InstalledLanguage.h"
 #include "setup/InstanceDialog.h"
 #include "setup/LanguageManager.h"
 #include "setup/Messages.h"
@@ -13,9 +14,9 @@
 #include "setup/SetupUi.h"
 #include "setup/SfxArchive.h"
 #include "setup/StartupLanguage.h"
-#include "core/SystemPaths.h"
-#include "tests/unit/MsiFixture.h"
+#include "tests/NarrowText.h"
 #include "tests/unit/DialogDriver.h"
+#include "tests/unit/MsiFixture.h"
 #include "tests/unit/PackageFixtures.h"
 #include "tests/unit/TransformFile.h"
 
@@ -32,10 +33,6 @@ const std::wstring kSecond = L"{6F1D2A30-5C1B-4E9A-9A77-000000000002}";
 const std::wstring kMissing = L"{6F1D2A30-5C1B-4E9A-9A77-00000000000E}";
 const std::wstring kUpgradeCode = L"{6F1D2A30-5C1B-4E9A-9A77-0000000000FF}";
 
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 class InstalledInstances : public testing::Test {
 protected:

@@ -1,17 +1,13 @@
 #include "core/Handle.h"
 #include "setup/InternetExplorerVersion.h"
 #include "setup/JavaRuntimes.h"
+#include "tests/NarrowText.h"
 
 #include "tests/unit/WorkFolder.h"
 
 #include <shlwapi.h>
 
 namespace {
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 UniqueRegKey CreateKey(HKEY root, const std::wstring& path)
 {

@@ -1,16 +1,12 @@
 #include "setup/IniDocument.h"
 #include "setup/InstanceOptions.h"
+#include "tests/NarrowText.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
 namespace {
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 TEST(InstanceOptions, CommandLineOptionsCountOnlyAsWholeTokens)
 {

@@ -1,14 +1,10 @@
 #include "setup/NumberText.h"
 #include "setup/SystemErrorText.h"
+#include "tests/NarrowText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Narrow(std::wstring_view text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 TEST(NumberText, DecimalsAreReadUpToTheFirstOtherCharacter)
 {

@@ -5,6 +5,7 @@
 #include "core/Handle.h"
 #include "core/PathText.h"
 #include "core/Text.h"
+#include "tests/NarrowText.h"
 #include "tests/unit/MsiFixture.h"
 
 #include <windows.h>
@@ -50,9 +51,4 @@ inline std::vector<std::wstring> FolderTree(const std::wstring& folder, const st
     } while (::FindNextFileW(find.Get(), &data));
     std::sort(names.begin(), names.end());
     return names;
-}
-
-inline std::string Narrow(const std::wstring& text)
-{
-    return ToNarrow(text);
 }

@@ -1,6 +1,7 @@
 #include "core/Handle.h"
 #include "setup/PathExpansion.h"
 #include "setup/SetupFolder.h"
+#include "tests/NarrowText.h"
 
 #include <windows.h>
 
@@ -9,11 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Narrow(std::wstring_view text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 std::wstring SystemFolder()
 {

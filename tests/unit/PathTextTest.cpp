@@ -1,13 +1,9 @@
 #include "core/PathText.h"
+#include "tests/NarrowText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Narrow(std::wstring_view text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 TEST(PathText, NormalFormDropsOuterBackslashesAndResolvesDots)
 {

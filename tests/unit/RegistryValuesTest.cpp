@@ -1,15 +1,11 @@
 #include "core/Handle.h"
 #include "setup/RegistryValues.h"
 #include "setup/ResumeRunEntry.h"
+#include "tests/NarrowText.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 void SetValue(HKEY key, const wchar_t* name, DWORD type, const void* data, DWORD size)
 {

@@ -1,6 +1,7 @@
 #include "setup/IniFile.h"
 #include "setup/InstanceEntry.h"
 #include "setup/SetupOptions.h"
+#include "tests/NarrowText.h"
 #include "tests/unit/MsiFixture.h"
 
 #include <windows.h>
@@ -11,11 +12,6 @@
 #include <tuple>
 
 namespace {
-
-std::string Narrow(std::wstring_view text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 // An INI document of the given lines, each ended with CR LF.
 IniDocument Ini(const std::vector<std::wstring_view>& lines)

@@ -3,6 +3,7 @@
 #include "core/SystemPaths.h"
 #include "core/TempFiles.h"
 #include "core/Text.h"
+#include "tests/NarrowText.h"
 
 #include <windows.h>
 
@@ -11,11 +12,6 @@
 #include <algorithm>
 
 namespace {
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
-}
 
 TEST(TempFiles, TheTempFolderInBothStyles)
 {
