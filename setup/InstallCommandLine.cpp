@@ -55,6 +55,27 @@ std::wstring LanguageTransforms(const std::wstring& packagePath, LANGID language
     return FormatText(L"%s;%s\\%d", {transform, GetDirectory(transform), static_cast<int>(language)});
 }
 
+// The options after which the installation run takes the package path.
+bool IsModeOption(std::wstring_view token)
+{
+    for (std::wstring_view option : {L"/i", L"/package", L"/a", L"/x", L"/uninstall", L"/p"})
+        if (token == option)
+            return true;
+    return token.starts_with(L"/j") || token.starts_with(L"/r") || token.starts_with(L"/f");
+}
+
+// The word in front of the position, blanks aside.
+std::wstring_view WordBefore(std::wstring_view text, std::size_t position)
+{
+    std::wstring_view before = text.substr(0, position);
+    const std::size_t end = before.find_last_not_of(L' ');
+    if (end == npos)
+        return {};
+    before = before.substr(0, end + 1);
+    const std::size_t blank = before.rfind(L' ');
+    return blank == npos ? before : before.substr(blank + 1);
+}
+
 // One TRANSFORMS list: the instance's own transform, then the language's.
 std::wstring MergeTransforms(const std::wstring& instancePart, std::size_t key, const std::wstring& languageList)
 {
@@ -123,7 +144,11 @@ std::optional<std::wstring> BuildInstallCommandLine(const InstallCommandInputs& 
         commandLine.insert(0, verb);
         placeholder = static_cast<int>(verb.size()) - 2;
     }
-    commandLine.replace(static_cast<std::size_t>(placeholder), 2, L" \"" + package + L"\" ");
+    // A package the command line places without a mode option is installed:
+    // the installation run takes no package path on its own.
+    const bool needsVerb = !IsModeOption(WordBefore(commandLine, static_cast<std::size_t>(placeholder)));
+    commandLine.replace(static_cast<std::size_t>(placeholder), 2,
+                        (needsVerb ? L" /i \"" : L" \"") + package + L"\" ");
     if (commandLine.front() != L' ')
         commandLine.insert(0, L" ");
     if (!patch)

@@ -6,6 +6,7 @@
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
+#include "tests/unit/WorkFolder.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -34,46 +35,27 @@ DWORD RunToExit(const std::wstring& program, const std::wstring& arguments)
     return code.value_or(ChildProcess::TerminatedExitCode);
 }
 
-// Each test starts its package from a folder of its own, which the package
-// extracts into, and leaves the product uninstalled.
-class InstallChild : public testing::Test {
+// Each test starts its package from a folder of its own, whose name has a
+// blank, which the package extracts into; the product is left uninstalled.
+class InstallChild : public WorkFolder {
 protected:
-    void SetUp() override
-    {
-        wchar_t temp[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, temp);
-        work_ = fs::path(temp) / L"install child test";
-        fs::remove_all(work_);
-        fs::create_directories(work_);
-    }
+    void SetUp() override { MakeFolder(L"setup files"); }
 
     void TearDown() override
     {
         if (IsInstallFixtureInstalled()) {
             EXPECT_EQ(RunToExit(SystemMsiexec(), InstallFixtureRemoval()), 0u);
         }
-        std::error_code ignored;
-        fs::remove_all(work_, ignored);
     }
 
     fs::path Place(const wchar_t* package)
     {
-        fs::path copy = work_ / L"setup.exe";
+        fs::path copy = fs::path(At(L"setup files")) / L"setup.exe";
         fs::copy_file(Package(package), copy, fs::copy_options::overwrite_existing);
         return copy;
     }
 
-    fs::path ExtractedMsi() const { return work_ / L"extracted" / L"install.msi"; }
-
-    static std::wstring ReadmePath()
-    {
-        wchar_t path[MAX_PATH] = L"";
-        DWORD length = MAX_PATH;
-        ::MsiGetComponentPathW(kInstallFixtureProduct, kReadmeComponent, path, &length);
-        return path;
-    }
-
-    fs::path work_;
+    fs::path ExtractedMsi() const { return fs::path(At(L"setup files")) / L"extracted" / L"install.msi"; }
 };
 
 TEST_F(InstallChild, AQuietRunInstallsTheProductAndKeepsTheMsiMarkedToStay)
@@ -81,7 +63,7 @@ TEST_F(InstallChild, AQuietRunInstallsTheProductAndKeepsTheMsiMarkedToStay)
     ASSERT_FALSE(IsInstallFixtureInstalled());
     EXPECT_EQ(RunToExit(Place(L"cancel-no"), L"/exenoui"), 0u);
     EXPECT_TRUE(IsInstallFixtureInstalled());
-    const std::wstring readme = ReadmePath();
+    const std::wstring readme = InstalledComponentPath(kInstallFixtureProduct, kReadmeComponent);
     EXPECT_THAT(readme, testing::EndsWith(L"\\Install Fixture\\readme.txt"));
     EXPECT_TRUE(fs::exists(readme)) << Narrow(readme);
     EXPECT_TRUE(fs::exists(ExtractedMsi()));

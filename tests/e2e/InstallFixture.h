@@ -1,6 +1,6 @@
 #pragma once
-// The product of tests/fixtures/install, which tests install through setup.exe
-// and remove again.
+// Products that tests install through setup.exe and remove again: the one of
+// tests/fixtures/install, and what Windows Installer says of any of them.
 
 #include "core/SystemLibrary.h"
 
@@ -25,4 +25,13 @@ inline std::wstring InstallFixtureRemoval()
 inline std::wstring SystemMsiexec()
 {
     return GetSystemFolder() + L"\\msiexec.exe";
+}
+
+// Where the installed component's key file lies; empty when it is not installed.
+inline std::wstring InstalledComponentPath(const wchar_t* product, const wchar_t* component)
+{
+    wchar_t path[MAX_PATH] = L"";
+    DWORD length = MAX_PATH;
+    ::MsiGetComponentPathW(product, component, path, &length);
+    return path;
 }

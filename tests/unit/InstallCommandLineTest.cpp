@@ -126,6 +126,10 @@ TEST(InstallCommandLine, VerbPackageAndProperties)
         {"own placeholder", Inputs(L"/qn /a // TARGETDIR=C:\\x"),
          {L" /qn /a  " + quoted + L"  TARGETDIR=C:\\x" + kTail, InstallMode::Administrative, kPackage, 2,
           WithSetupProperties({{L"TARGETDIR", L"C:\\x"}})}},
+        // Without a mode option in front the package is installed.
+        {"own placeholder without a mode", Inputs(L"/qn // TARGETDIR=C:\\x"),
+         {L" /qn  /i " + quoted + L"  TARGETDIR=C:\\x" + kTail, InstallMode::Install, kPackage, 2,
+          WithSetupProperties({{L"TARGETDIR", L"C:\\x"}})}},
         {"escaped placeholder", Inputs(L" URL=|//server/share"),
          {L" /i  " + quoted + L"  URL=//server/share" + kTail, InstallMode::Install, kPackage, 5,
           WithSetupProperties({{L"URL", L"//server/share"}})}},
