@@ -1,5 +1,6 @@
 #include "session/MsiexecRunner.h"
 
+#include "core/CommandLine.h"
 #include "core/ErrorReports.h"
 #include "core/ResourceModule.h"
 #include "core/WindowsVersion.h"
@@ -45,4 +46,13 @@ int RunInstallCommand(MsiexecRunner& runner)
     case InstallMode::Reinstall: return static_cast<int>(RunSystemMsiexec(*runner.options.arguments));
     }
     return 0;
+}
+
+int MsiexecRunner::Run(const std::wstring& commandLine)
+{
+    runTokens_.clear();
+    SplitCommandLine(commandLine, runTokens_);
+    options.Reset(runTokens_);
+    SetResourceModule(::GetModuleHandleW(nullptr));
+    return RunInstallCommand(*this);
 }

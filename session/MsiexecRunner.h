@@ -14,7 +14,16 @@ constexpr unsigned kErrorWindowsTooOld = 0xE0000004;
 
 struct MsiexecRunner {
     explicit MsiexecRunner(const std::vector<std::wstring>& tokens) : options(tokens) {}
+
+    // Runs the command line in this process with the executable's own
+    // resources, whichever language library was in use.
+    int Run(const std::wstring& commandLine);
+
     InstallOptions options;
+
+private:
+    // The tokens of the last Run, which the options point at.
+    std::vector<std::wstring> runTokens_;
 };
 
 // 0, or kErrorInvalidCommandLine; what was parsed before a bad token stays.

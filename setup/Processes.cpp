@@ -1,6 +1,7 @@
 #include "setup/Processes.h"
 
 #include "core/Handle.h"
+#include "core/MessageWait.h"
 #include "core/PathText.h"
 #include "setup/Wow64.h"
 
@@ -27,7 +28,8 @@ bool RunProcessAndWait(const std::wstring& application, const std::wstring& comm
         return false;
     UniqueKernelHandle process(started.hProcess), thread(started.hThread);
     if (exitCode != nullptr) {
-        ::WaitForSingleObject(process.Get(), INFINITE);
+        // The caller may own windows, and the program waited for may send to them.
+        WaitServingSentMessages({process.Get()}, INFINITE);
         ::GetExitCodeProcess(process.Get(), exitCode);
     }
     return true;

@@ -3,6 +3,8 @@
 #include "core/Text.h"
 #include "session/MsiTexts.h"
 #include "session/TableQuery.h"
+#include "setup/SetupOptions.h"
+#include "setup/Version.h"
 
 namespace {
 
@@ -55,4 +57,16 @@ std::optional<std::wstring> FindRelatedProductByPackageCode(const std::wstring& 
             CompareNoCase(package, packageCode) == 0)
             return std::wstring(product);
     }
+}
+
+bool IsOlderVersionInstalled(const SetupOptions& options, const std::wstring& packagePath)
+{
+    if (!options.HasOptionLetter(L'u'))
+        return false;
+    std::optional<std::wstring> productCode = GetMsiProperty(OpenMsiDatabase(packagePath), L"ProductCode");
+    if (!productCode || !IsProductInstalled(*productCode))
+        return false;
+    std::optional<std::wstring> installed = GetProductInfoText(INSTALLPROPERTY_VERSIONSTRING, *productCode);
+    std::optional<std::wstring> packaged = GetMsiProperty(OpenMsiDatabase(packagePath), L"ProductVersion");
+    return installed && packaged && Version::Compare(Version(*installed), Version(*packaged)) < 0;
 }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+class SetupOptions;
+
 // Read-only; empty when the file does not open as a database.
 UniqueMsiHandle OpenMsiDatabase(const std::wstring& path);
 // The value of the name in the package's Property table; the database is
@@ -23,3 +25,7 @@ bool IsProductInstalled(const std::wstring& productCode);
 // the given one, letter case aside.
 std::optional<std::wstring> FindRelatedProductByPackageCode(const std::wstring& packageCode,
                                                             const std::wstring& upgradeCode);
+
+// The options allow updating an older version ("u"), and the package's own
+// product is installed at a version lower than the package's.
+bool IsOlderVersionInstalled(const SetupOptions& options, const std::wstring& packagePath);

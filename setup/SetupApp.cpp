@@ -252,7 +252,8 @@ int SetupApp::Run()
     InstanceOptions instances(childCommandLine);
     if (hasIni && result == 0)
         result = SelectInstance(instances, document);
-    // The installation child runs here when result is 0.
+    if (result == 0)
+        result = RunInstall(childCommandLine, options, instances);
 
     if (!keepRunEntry_)
         RemoveResumeRunEntry(archive_.PackagePath());

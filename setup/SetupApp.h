@@ -56,6 +56,17 @@ private:
     int SelectStartupLanguage(const SetupOptions& options);
     int SelectInstance(InstanceOptions& instances, const IniDocument& document);
 
+    // Extracts the MSI and runs the installation child; -1 when the user
+    // declined an instance upgrade, an extraction result when that failed,
+    // otherwise the exit code.
+    int RunInstall(std::wstring& commandLine, const SetupOptions& options, const InstanceOptions& instances);
+    // False only when the user declined an instance upgrade.
+    bool BuildInstallCommandLine(std::wstring& commandLine, const std::wstring& executablePath,
+                                 const std::wstring& packagePath, const SetupOptions& options,
+                                 const InstanceOptions& instances);
+    // 0 when the child ran (its code is the exit code), 7 when it did not start.
+    int LaunchInstallerProcess(const std::wstring& commandLine);
+
     // Members are destroyed bottom up: the UI closes first, then the
     // language library is freed, the temporary copy starts its delete
     // script, and the archive cleans up last.

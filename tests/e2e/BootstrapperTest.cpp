@@ -3,6 +3,7 @@
 
 #include "core/Handle.h"
 #include "tests/NarrowText.h"
+#include "tests/e2e/InstallFixture.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
@@ -214,7 +215,6 @@ TEST_F(Bootstrapper, MainSequenceEndsWithTheCodeOfTheStepThatStopped)
         const wchar_t* message;
         DWORD exitCode;
     } cases[] = {
-        {L"good", nullptr, 0},
         {L"bad_digest", L"This archive is corrupted.", 1},
         {L"old_installer", L"can not be installed on systems with Windows Installer version smaller than 99.0.", 1},
         {L"refused_condition", L"can not be installed on systems with less physical memory than 99999999 MB.", 1},
@@ -448,6 +448,10 @@ class RemovableDrive : public Bootstrapper {
 protected:
     void TearDown() override
     {
+        if (IsInstallFixtureInstalled()) {
+            ChildProcess removal(SystemMsiexec(), {.arguments = InstallFixtureRemoval()});
+            EXPECT_EQ(removal.WaitForExit(120s), std::optional<DWORD>(0));
+        }
         DefineDrive(kLetter, DRIVE_NO_ROOT_DIR, nullptr);
         Bootstrapper::TearDown();
     }
@@ -455,7 +459,7 @@ protected:
     static constexpr wchar_t kLetter = L'r';
 };
 
-TEST_F(RemovableDrive, ASetupStartedFromACdRunsOnFromATemporaryCopyThatDeletesItself)
+TEST_F(RemovableDrive, ASetupStartedFromACdInstallsFromATemporaryCopyThatDeletesItself)
 {
     fs::path cd = work_ / L"cd";
     fs::create_directories(cd);
@@ -479,7 +483,7 @@ TEST_F(RemovableDrive, ASetupStartedFromACdRunsOnFromATemporaryCopyThatDeletesIt
     FolderWatch watch(temp);
     ASSERT_TRUE(watch.Watching());
 
-    ChildProcess setup(original);
+    ChildProcess setup(original, {.arguments = L"/exenoui"});
     std::optional<DWORD> code = RunToEnd(setup);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
     EXPECT_EQ(*code, 0u);
@@ -494,6 +498,7 @@ TEST_F(RemovableDrive, ASetupStartedFromACdRunsOnFromATemporaryCopyThatDeletesIt
     EXPECT_TRUE(watch.WaitFor(scriptCameAndWent, 30s)) << "no delete script, or it stayed";
     EXPECT_TRUE(WaitUntil([&] { return !RunValueExists(original); }, 10s));
     EXPECT_TRUE(fs::exists(cd / L"setup.exe"));
+    EXPECT_TRUE(IsInstallFixtureInstalled());
 }
 
 }  // namespace

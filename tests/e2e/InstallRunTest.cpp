@@ -4,6 +4,7 @@
 #include "core/FileExistence.h"
 #include "core/SystemLibrary.h"
 #include "tests/NarrowText.h"
+#include "tests/e2e/InstallFixture.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/Window.h"
 
@@ -96,13 +97,7 @@ protected:
 
     static bool IsInstalled() { return ::MsiQueryProductStateW(kProductCode) == INSTALLSTATE_DEFAULT; }
 
-    static std::wstring MainFilePath()
-    {
-        wchar_t path[MAX_PATH] = L"";
-        DWORD length = MAX_PATH;
-        ::MsiGetComponentPathW(kProductCode, kMainComponent, path, &length);
-        return path;
-    }
+    static std::wstring MainFilePath() { return InstalledComponentPath(kProductCode, kMainComponent); }
 };
 
 TEST_F(HandedOverInstall, QuietBasicAndLimitedRunsReallyInstallTheProduct)

@@ -1,3 +1,4 @@
+#include "core/ResourceModule.h"
 #include "session/MsiexecRunner.h"
 
 #include <gtest/gtest.h>
@@ -121,6 +122,26 @@ TEST(MsiexecOptions, ResetKeepsTextsAndClearsFlags)
     EXPECT_EQ(o.GetProperty(L"A"), L"1");
     o.SetProperty(L"CLIENTPROCESSID", L"12");
     EXPECT_TRUE(o.IsSecondSequence());
+}
+
+TEST(MsiexecRunner, RunParsesItsOwnTokensWithTheExecutablesResources)
+{
+    const std::vector<std::wstring> none;
+    MsiexecRunner runner(none);
+    runner.options.quiet = true;
+    const HMODULE own = ::GetModuleHandleW(nullptr);
+    SetResourceModule(::GetModuleHandleW(L"kernel32.dll"));
+    // A repair runs nothing and ends with 0.
+    EXPECT_EQ(runner.Run(L" /r \"C:\\Pkg Dir\\a.msi\" /qn P=1"), 0);
+    EXPECT_EQ(SetResourceModule(own), own);
+    EXPECT_EQ(runner.options.mode, InstallMode::Repair);
+    EXPECT_EQ(runner.options.packagePath, L"C:\\Pkg Dir\\a.msi");
+    EXPECT_EQ(runner.options.uiLevel, 2);
+    EXPECT_FALSE(runner.options.quiet);
+    EXPECT_EQ(runner.options.GetProperty(L"P"), L"1");
+    ASSERT_NE(runner.options.arguments, nullptr);
+    EXPECT_EQ(runner.options.arguments->size(), 4u);
+    EXPECT_EQ(runner.options.firstPropertyArgument, 3u);
 }
 
 }  // namespace

@@ -1,0 +1,103 @@
+// The whole run as a user starts it: setup.exe extracts its MSI, starts
+// itself again as the installation run, and ends with that run's result.
+
+#include "tests/NarrowText.h"
+#include "tests/e2e/InstallFixture.h"
+#include "tests/harness/ChildProcess.h"
+#include "tests/harness/Wait.h"
+#include "tests/harness/Window.h"
+#include "tests/unit/WorkFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr wchar_t kReadmeComponent[] = L"{5C2A7E10-4B3D-4F6E-8A91-0D2C3B4A5E63}";
+
+fs::path Package(const wchar_t* name)
+{
+    return fs::path(ExecutableFolder()) / L"fixtures" / L"install" / name / L"setup.exe";
+}
+
+DWORD RunToExit(const std::wstring& program, const std::wstring& arguments)
+{
+    ChildProcess child(program, {.arguments = arguments});
+    std::optional<DWORD> code = child.WaitForExit(120s);
+    EXPECT_TRUE(code) << Narrow(arguments) << ": " << Narrow(DescribeWindows(child));
+    return code.value_or(ChildProcess::TerminatedExitCode);
+}
+
+// Each test starts its package from a folder of its own, whose name has a
+// blank, which the package extracts into; the product is left uninstalled.
+class InstallChild : public WorkFolder {
+protected:
+    void SetUp() override { MakeFolder(L"setup files"); }
+
+    void TearDown() override
+    {
+        if (IsInstallFixtureInstalled()) {
+            EXPECT_EQ(RunToExit(SystemMsiexec(), InstallFixtureRemoval()), 0u);
+        }
+    }
+
+    fs::path Place(const wchar_t* package)
+    {
+        fs::path copy = fs::path(At(L"setup files")) / L"setup.exe";
+        fs::copy_file(Package(package), copy, fs::copy_options::overwrite_existing);
+        return copy;
+    }
+
+    fs::path ExtractedMsi() const { return fs::path(At(L"setup files")) / L"extracted" / L"install.msi"; }
+};
+
+TEST_F(InstallChild, AQuietRunInstallsTheProductAndKeepsTheMsiMarkedToStay)
+{
+    ASSERT_FALSE(IsInstallFixtureInstalled());
+    EXPECT_EQ(RunToExit(Place(L"cancel-no"), L"/exenoui"), 0u);
+    EXPECT_TRUE(IsInstallFixtureInstalled());
+    const std::wstring readme = InstalledComponentPath(kInstallFixtureProduct, kReadmeComponent);
+    EXPECT_THAT(readme, testing::EndsWith(L"\\Install Fixture\\readme.txt"));
+    EXPECT_TRUE(fs::exists(readme)) << Narrow(readme);
+    EXPECT_TRUE(fs::exists(ExtractedMsi()));
+}
+
+// The package's custom action ends the installation with the code of a
+// user's cancel: the run ends with -1, and a failed installation leaves no
+// extracted file behind, not even one marked to stay.
+TEST_F(InstallChild, ACancelledBasicUiRunEndsWithMinusOneAndDeletesWhatItExtracted)
+{
+    EXPECT_EQ(RunToExit(Place(L"cancel-yes"), L"/exebasicui"), 0xFFFFFFFFu);
+    EXPECT_FALSE(IsInstallFixtureInstalled());
+    EXPECT_FALSE(fs::exists(ExtractedMsi()));
+}
+
+TEST_F(InstallChild, AMainPackageToDownloadIsRefusedWithItsAddress)
+{
+    const std::wstring address = L"http://127.0.0.1:9/product.msi";
+    const fs::path setup = Place(L"download");
+    {
+        ChildProcess run(setup, {});
+        std::optional<MessageBoxWindow> box = WaitForMessageBox(run, 20s);
+        ASSERT_TRUE(box) << Narrow(DescribeWindows(run));
+        EXPECT_THAT(box->text, testing::HasSubstr(address));
+        ASSERT_TRUE(box->Press(IDOK));
+        std::optional<DWORD> code = run.WaitForExit(20s);
+        ASSERT_TRUE(code) << Narrow(DescribeWindows(run));
+        EXPECT_EQ(*code, 1u);
+    }
+    ChildProcess quiet(setup, {.arguments = L"/exenoui", .asDebugger = true});
+    EXPECT_TRUE(quiet.WaitForDebugOutput(address, 20s));
+    std::optional<DWORD> code = quiet.WaitForExit(20s);
+    ASSERT_TRUE(code);
+    EXPECT_EQ(*code, 1u);
+}
+
+}  // namespace
