@@ -132,7 +132,8 @@ ChildProcess::ChildProcess(const std::wstring& path, const LaunchOptions& option
 ChildProcess::~ChildProcess()
 {
     if (process_ && !HasExited()) {
-        ::TerminateProcess(process_.Get(), TerminatedExitCode);
+        if (!job_ || !::TerminateJobObject(job_.Get(), TerminatedExitCode))
+            ::TerminateProcess(process_.Get(), TerminatedExitCode);
         ::WaitForSingleObject(process_.Get(), 10000);
     }
     stopDebugging_ = true;
@@ -147,13 +148,18 @@ void ChildProcess::Create(const std::wstring& path, std::wstring commandLine, st
     PROCESS_INFORMATION info{};
     if (!environment.empty())
         flags |= CREATE_UNICODE_ENVIRONMENT;
-    if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags,
+    // Suspended until it is in the job, so nothing it starts escapes it.
+    if (!::CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, FALSE, flags | CREATE_SUSPENDED,
                           environment.empty() ? nullptr : environment.data(), nullptr, &startup, &info))
         throw std::system_error(static_cast<int>(::GetLastError()), std::system_category(),
                                 "cannot start " + Utf8(commandLine));
     UniqueKernelHandle thread(info.hThread);
     process_.Reset(info.hProcess);
     id_ = info.dwProcessId;
+    job_.Reset(::CreateJobObjectW(nullptr, nullptr));
+    if (job_ && !::AssignProcessToJobObject(job_.Get(), process_.Get()))
+        job_.Reset();
+    ::ResumeThread(thread.Get());
 }
 
 bool ChildProcess::HasExited() const noexcept

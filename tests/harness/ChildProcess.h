@@ -1,7 +1,7 @@
 #pragma once
 // A program of the build started as a child process of a test. The object owns
-// the process: one still running when it is destroyed is terminated, so a
-// failing test never leaves a process behind.
+// the process: one still running when it is destroyed is terminated with every
+// process it started, so a failing test never leaves a process behind.
 
 #include "core/Handle.h"
 
@@ -57,6 +57,9 @@ private:
     // The continue status for the event.
     DWORD HandleDebugEvent(const DEBUG_EVENT& event);
 
+    // Holds the process and what it starts, so a hung program is ended with
+    // the programs it waits for; those of a program that ended go on.
+    UniqueKernelHandle job_;
     UniqueKernelHandle process_;
     DWORD id_ = 0;
 
