@@ -34,8 +34,8 @@ int ShowMessageBoxOnOwnerThread(HWND owner, const std::wstring& text, const std:
     if (!owner)
         return ShowMessageBox(nullptr, text, caption, style);
     // Copies: the worker stops waiting once the window is gone.
-    return RunOnWindowThread(owner, [owner, text, caption, style] { return ShowMessageBox(owner, text, caption, style); })
-        .value_or(0);
+    auto show = [owner, text, caption, style] { return ShowMessageBox(owner, text, caption, style); };
+    return RunOnWindowThread(owner, show).value_or(0);
 }
 
 void ShowErrorTextOwnedBy(HWND owner, const std::wstring& text)

@@ -47,7 +47,8 @@ TEST(DownloadTargetPath, StaysInsideTheDownloadFolder)
         {L"", L"http://127.0.0.1/", L""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(DownloadTargetPath(L"C:\\dl", c.subfolder, c.url), c.path) << Narrow(c.subfolder) << " " << Narrow(c.url);
+        EXPECT_EQ(DownloadTargetPath(L"C:\\dl", c.subfolder, c.url), c.path)
+            << Narrow(c.subfolder) << " " << Narrow(c.url);
 }
 
 Prerequisite Described(const wchar_t* name, int kind, int state, const wchar_t* source = L"setup.exe")
@@ -221,7 +222,8 @@ TEST_F(PrerequisitesManagerTest, AFailedDownloadUnchecksItsPrerequisiteAndTheNex
     };
     RecordingSink sink;
     EXPECT_EQ(tested.DownloadAll(&sink), 0);
-    EXPECT_EQ(sink.calls, (std::vector<std::wstring>{L"SetItemText Downloading First", L"SetItemText Downloading Second"}));
+    EXPECT_EQ(sink.calls,
+              (std::vector<std::wstring>{L"SetItemText Downloading First", L"SetItemText Downloading Second"}));
     ASSERT_EQ(downloader.requests.size(), 2u);
     EXPECT_EQ(downloader.requests[1].target, At(L"second.exe"));
     EXPECT_EQ(tested.GetAction(0), kActionSkip);
