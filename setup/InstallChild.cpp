@@ -43,7 +43,7 @@ int SetupApp::RunInstall(std::wstring& commandLine, const SetupOptions& options,
     // and nothing here downloads yet.
     if (!options.general.mainAppURL.empty()) {
         ui_.HidePreparing();
-        ShowErrorText(FormatTextById(IDS_DOWNLOAD_NOT_BUILT, {options.general.mainAppURL}), false);
+        ShowErrorText(FormatTextById(IDS_MAIN_PACKAGE_DOWNLOAD_NOT_BUILT, {options.general.mainAppURL}), false);
         exitCode = 1;
         return 1;
     }
@@ -58,6 +58,9 @@ int SetupApp::RunInstall(std::wstring& commandLine, const SetupOptions& options,
     ui_.HidePreparing();
     ExtractedPath msi = archive_.ExtractMsi(progress);
     ui_.ReleaseProgress();
+    // A package without its MSI would start a child that names no package.
+    if (msi.result == ExtractionResult::Done && msi.path.empty())
+        msi.result = ExtractionResult::Corrupted;
     if (msi.result != ExtractionResult::Done) {
         ReportErrorAndExit(msi.result);
         if (!samePackageInstalled_)

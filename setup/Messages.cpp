@@ -5,6 +5,7 @@
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
 #include "setup/DiskSpace.h"
+#include "window/PostedWork.h"
 
 std::atomic<bool> UiEnabled{true};
 
@@ -26,6 +27,24 @@ int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& cap
     if (foreground)
         ::SetForegroundWindow(foreground);
     return button;
+}
+
+int ShowMessageBoxOnOwnerThread(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style)
+{
+    if (!owner)
+        return ShowMessageBox(nullptr, text, caption, style);
+    // Copies: the worker stops waiting once the window is gone.
+    auto show = [owner, text, caption, style] { return ShowMessageBox(owner, text, caption, style); };
+    return RunOnWindowThread(owner, show).value_or(0);
+}
+
+void ShowErrorTextOwnedBy(HWND owner, const std::wstring& text)
+{
+    if (!UiEnabled) {
+        ::OutputDebugStringW(text.c_str());
+        return;
+    }
+    ShowMessageBoxOnOwnerThread(owner, text, L"", MB_ICONERROR);
 }
 
 void ShowErrorText(const std::wstring& text, bool topmost)

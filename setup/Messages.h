@@ -16,6 +16,13 @@ extern std::atomic<bool> UiEnabled;
 // has no owner and comes to the front itself. Gives the button pressed.
 int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style);
 
+// The box owned by the window, shown on the window's thread, so that a worker
+// never makes or disables windows itself; 0 when the window is gone first.
+int ShowMessageBoxOnOwnerThread(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style);
+// An error box with an empty caption owned by the window and shown on its
+// thread, or the text on the debugger output in a quiet run.
+void ShowErrorTextOwnedBy(HWND owner, const std::wstring& text);
+
 // An error box with an empty caption owned by the active window, or the text
 // on the debugger output in a quiet run.
 void ShowErrorText(const std::wstring& text, bool topmost);

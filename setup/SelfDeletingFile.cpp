@@ -1,8 +1,8 @@
 #include "setup/SelfDeletingFile.h"
 
-#include "core/Handle.h"
 #include "core/TempFiles.h"
 #include "core/Text.h"
+#include "setup/TextFiles.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -12,28 +12,6 @@ namespace {
 std::wstring Quoted(const std::wstring& path)
 {
     return L"\"" + ReplaceAll(path, L"%", L"%%") + L"\"";
-}
-
-std::string ToAnsiCodePage(const std::wstring& text)
-{
-    int size = ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                     nullptr);
-    std::string narrow(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
-    if (size > 0)
-        ::WideCharToMultiByte(CP_ACP, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
-                              nullptr);
-    return narrow;
-}
-
-bool WriteScript(const std::wstring& scriptPath, const std::string& text)
-{
-    UniqueFileHandle file(::CreateFileW(scriptPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                        FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (!file)
-        return false;
-    DWORD written = 0;
-    return ::WriteFile(file.Get(), text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-           written == text.size();
 }
 
 }  // namespace
@@ -57,7 +35,7 @@ SelfDeletingFile::~SelfDeletingFile()
     if (!GetUniqueTempFileName(L"EXE", scriptPath))
         return;
     scriptPath += L".bat";
-    if (!WriteScript(scriptPath, ToAnsiCodePage(SelfDeleteScript(path, scriptPath))))
+    if (!WriteNewFile(scriptPath, ToCodePageText(SelfDeleteScript(path, scriptPath), CP_ACP)))
         return;
     ::ShellExecuteW(nullptr, L"open", scriptPath.c_str(), nullptr, nullptr, SW_HIDE);
 }

@@ -243,8 +243,7 @@ int SetupApp::Run()
         return 1;
     }
 
-    // The prerequisites come here.
-    int result = 0;
+    int result = RunPrerequisites(options);
 
     std::wstring childCommandLine = passThrough_;
     if (childCommandLine.empty())

@@ -7,6 +7,7 @@
 #include "setup/IniDocument.h"
 #include "setup/InstanceOptions.h"
 #include "setup/LanguageManager.h"
+#include "setup/Reboot.h"
 #include "setup/SelfDeletingFile.h"
 #include "setup/SetupOptions.h"
 #include "setup/SetupUi.h"
@@ -36,6 +37,9 @@ public:
     MsiexecRunner& runner;
     int exitCode = 0;
     const wchar_t* commandLine;
+    // What restarts the machine when a prerequisite needs it; tests put
+    // their own here.
+    SystemReboot* reboot = &productReboot_;
 
 private:
     bool HasOption(int id) const;
@@ -55,6 +59,10 @@ private:
     // 0 to go on, -1 when a dialog was cancelled.
     int SelectStartupLanguage(const SetupOptions& options);
     int SelectInstance(InstanceOptions& instances, const IniDocument& document);
+    // 0 to go on; -1 when cancelled, rebooting or the session ends; 1 while
+    // mandatory prerequisites are missing. Stored as the exit code too.
+    int RunPrerequisites(SetupOptions& options);
+    int ProcessPrerequisites(SetupOptions& options);
 
     // Extracts the MSI and runs the installation child; -1 when the user
     // declined an instance upgrade, an extraction result when that failed,
@@ -76,6 +84,7 @@ private:
     SelfDeletingFile selfDelete_;
     LanguageManager languages_{&ui_, &archive_};
     SetupUi ui_;
+    ProductReboot productReboot_;
     // Set by the prerequisites step when a reboot resumes the run.
     bool keepRunEntry_ = false;
     bool samePackageInstalled_ = false;

@@ -16,6 +16,20 @@ bool IsToProcess(int state)
     return state == kPrerequisiteFromPackage || state == kPrerequisiteToDownload || state == kPrerequisiteOpenSite;
 }
 
+// A folder the package names, once its references are expanded: used only as
+// a full path of plain names, cleaned and with its trailing backslash.
+void ExpandPackageFolder(std::wstring& folder)
+{
+    std::wstring expanded = ResolveSetupPath(folder);
+    folder.clear();
+    if (IsFullFolderPath(expanded)) {
+        // Cleaning again folds the doubled backslash an expansion that
+        // ends with one leaves behind.
+        folder = CleanPath(expanded);
+        AddBackslash(folder);
+    }
+}
+
 }  // namespace
 
 void SetupOptions::ReadAll(const IniDocument& document)
@@ -75,16 +89,18 @@ const std::wstring& SetupOptions::GetExtractionFolder()
 {
     if (!extractionFolderExpanded_) {
         extractionFolderExpanded_ = true;
-        std::wstring expanded = ResolveSetupPath(general.extractionFolder);
-        general.extractionFolder.clear();
-        if (IsFullFolderPath(expanded)) {
-            // Cleaning again folds the doubled backslash an expansion that
-            // ends with one leaves behind.
-            general.extractionFolder = CleanPath(expanded);
-            AddBackslash(general.extractionFolder);
-        }
+        ExpandPackageFolder(general.extractionFolder);
     }
     return general.extractionFolder;
+}
+
+const std::wstring& SetupOptions::GetDownloadFolder()
+{
+    if (!downloadFolderExpanded_) {
+        downloadFolderExpanded_ = true;
+        ExpandPackageFolder(general.downloadFolder);
+    }
+    return general.downloadFolder;
 }
 
 std::vector<LANGID> SetupOptions::GetLangIds() const

@@ -41,6 +41,10 @@ public:
     // folder path, so that nothing is created or deleted in a folder made of
     // unresolved or malformed parts.
     const std::wstring& GetExtractionFolder();
+    // The download folder with its references expanded the first time it is
+    // asked for, so once in the run; empty when there is none or when the
+    // expansion is not a full folder path.
+    const std::wstring& GetDownloadFolder();
     // The language ids of "Langs"; none when it is empty.
     std::vector<LANGID> GetLangIds() const;
 
@@ -76,6 +80,7 @@ private:
     void SetPrerequisiteChecked(std::size_t index, bool checked, std::vector<CheckRequest>& pending);
 
     bool extractionFolderExpanded_ = false;
+    bool downloadFolderExpanded_ = false;
 };
 
 // Works out the prerequisite's state from the system, its language list and

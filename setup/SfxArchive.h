@@ -61,6 +61,8 @@ public:
     ExtractedPath GetPackageFilePath(const std::wstring& name);
     ExtractedPath ExtractMsi(const ExtractionCallbacks& callbacks);
     int ExtractAll(const ExtractionCallbacks& callbacks);
+    // Every entry of the groups not extracted yet.
+    int ExtractGroups(const std::vector<std::uint32_t>& groups, const ExtractionCallbacks& callbacks);
     int ExtractEntry(std::size_t index, const ExtractionCallbacks& callbacks);
     std::uint64_t SumEntrySizes(const std::vector<std::size_t>& indices) const;
     int RemoveExtractionFolder();
@@ -94,7 +96,6 @@ private:
     bool SpanFits(std::uint64_t storedPosition, std::uint64_t size) const noexcept;
     std::int64_t FilePosition(std::uint32_t storedPosition) const noexcept;
 
-    int ExtractGroups(const std::vector<std::uint32_t>& groups, const ExtractionCallbacks& callbacks);
     int ExtractCompressed(const std::vector<std::size_t>& compressed, const std::vector<std::size_t>& plain,
                           const ExtractionCallbacks& callbacks);
     ExtractedPath ExtractCompressedMain(const ExtractionCallbacks& callbacks);

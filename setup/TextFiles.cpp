@@ -34,6 +34,28 @@ void AppendNarrowText(std::wstring& text, std::string_view narrow)
     ::MultiByteToWideChar(CP_ACP, 0, narrow.data(), static_cast<int>(narrow.size()), text.data() + start, length);
 }
 
+std::string ToCodePageText(std::wstring_view text, UINT codePage)
+{
+    const int size =
+        ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string narrow(static_cast<std::size_t>(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        ::WideCharToMultiByte(codePage, 0, text.data(), static_cast<int>(text.size()), narrow.data(), size, nullptr,
+                              nullptr);
+    return narrow;
+}
+
+bool WriteNewFile(const std::wstring& path, std::string_view bytes)
+{
+    UniqueFileHandle file(
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return false;
+    DWORD written = 0;
+    return ::WriteFile(file.Get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+           written == bytes.size();
+}
+
 DWORD GetFileSizeByName(const std::wstring& path)
 {
     UniqueFileHandle handle(

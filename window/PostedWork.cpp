@@ -1,5 +1,6 @@
 #include "window/PostedWork.h"
 
+#include <future>
 #include <memory>
 
 namespace {
@@ -24,6 +25,30 @@ bool PostWork(HWND window, std::function<void()> work)
         return false;
     posted.release();
     return true;
+}
+
+std::optional<int> RunOnWindowThread(HWND window, std::function<int()> work)
+{
+    if (!window || !::IsWindow(window))
+        return std::nullopt;
+    if (::GetWindowThreadProcessId(window, nullptr) == ::GetCurrentThreadId())
+        return work();
+    // Work dropped with its window breaks the promise, which ends the wait.
+    auto result = std::make_shared<std::promise<int>>();
+    std::future<int> answer = result->get_future();
+    if (!PostWork(window, [result, work = std::move(work)] { result->set_value(work()); }))
+        return std::nullopt;
+    result.reset();
+    // A message posted while the window was being destroyed is never taken.
+    while (answer.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready) {
+        if (!::IsWindow(window))
+            return std::nullopt;
+    }
+    try {
+        return answer.get();
+    } catch (const std::future_error&) {
+        return std::nullopt;
+    }
 }
 
 bool RunPostedWork(UINT message, LPARAM lParam)

@@ -8,9 +8,15 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 
 // False when the window is gone or its queue is full; the work is then dropped.
 bool PostWork(HWND window, std::function<void()> work);
+
+// Runs the work on the window's thread and waits for its result: at once on
+// that thread itself, else posted. Nothing when the window is gone before
+// the work has run.
+std::optional<int> RunOnWindowThread(HWND window, std::function<int()> work);
 
 // For a window procedure: true when the message carried posted work, which has
 // then run (a failure of the work is thrown on).

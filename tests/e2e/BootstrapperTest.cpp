@@ -218,6 +218,8 @@ TEST_F(Bootstrapper, MainSequenceEndsWithTheCodeOfTheStepThatStopped)
         {L"bad_digest", L"This archive is corrupted.", 1},
         {L"old_installer", L"can not be installed on systems with Windows Installer version smaller than 99.0.", 1},
         {L"refused_condition", L"can not be installed on systems with less physical memory than 99999999 MB.", 1},
+        // Without its MSI there is nothing to start the installation with.
+        {L"no_msi", L"This archive is corrupted.", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.package));

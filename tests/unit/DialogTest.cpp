@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -83,6 +84,29 @@ TEST(Dialog, WorkPostedFromAnotherThreadRunsInOrderOnTheDialogsThread)
     EXPECT_EQ(dialog.Handle(), nullptr);
     EXPECT_FALSE(PostWork(window, [] {}));
     EXPECT_FALSE(PostWork(nullptr, [] {}));
+}
+
+TEST(Dialog, WorkRunOnTheDialogsThreadGivesItsResultOrNothingOnceTheWindowIsGone)
+{
+    ScriptedDialog dialog;
+    const DWORD dialogThread = ::GetCurrentThreadId();
+    std::optional<int> own, answered, dropped;
+    std::thread worker;
+    dialog.onInit = [&](ScriptedDialog& self) {
+        own = RunOnWindowThread(self.Handle(), [] { return 1; });
+        HWND window = self.Handle();
+        worker = std::thread([&, window] {
+            answered = RunOnWindowThread(window, [&] { return ::GetCurrentThreadId() == dialogThread ? 2 : 0; });
+            // The window ends before the work's turn comes: the wait ends without an answer.
+            PostWork(window, [&] { self.End(IDOK); });
+            dropped = RunOnWindowThread(window, [] { return 3; });
+        });
+    };
+    EXPECT_EQ(dialog.RunModal(nullptr, IDD_TEST_DIALOG), IDOK);
+    worker.join();
+    EXPECT_EQ(own, 1);
+    EXPECT_EQ(answered, 2);
+    EXPECT_EQ(dropped, std::nullopt);
 }
 
 TEST(Dialog, AFailingHandlerEndsTheDialogAndTheFailureIsThrownAfterIt)

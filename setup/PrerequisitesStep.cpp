@@ -1,0 +1,96 @@
+// The prerequisites step of the bootstrapper's main sequence: the
+// prerequisites evaluated, and the front end that carries out what they need.
+#include "resources/StringIds.h"
+#include "setup/Downloader.h"
+#include "setup/PrereqProgressDialog.h"
+#include "setup/PrerequisitesManager.h"
+#include "setup/SetupApp.h"
+
+namespace {
+
+enum class PrerequisitesFrontEnd { Quiet, BasicUi, Wizard };
+
+PrerequisitesFrontEnd ChooseFrontEnd(const SetupOptions& options)
+{
+    if (options.IsQuiet())
+        return PrerequisitesFrontEnd::Quiet;
+    if (options.IsBasicUi())
+        return PrerequisitesFrontEnd::BasicUi;
+    return PrerequisitesFrontEnd::Wizard;
+}
+
+int RunQuietly(PrerequisitesManager& manager)
+{
+    manager.DownloadAll(nullptr);
+    manager.OpenSites(nullptr);
+    manager.RunInstalls(nullptr);
+    if (manager.runner.rebootPending)
+        return -1;
+    manager.Refresh();
+    return manager.AreRequiredMet() ? 0 : 1;
+}
+
+int RunWithProgressDialog(PrerequisitesManager& manager, const std::wstring& title)
+{
+    PrereqProgressDialog dialog(manager, title);
+    switch (dialog.Run(::GetActiveWindow())) {
+    case kPrereqDialogDone:
+        return 0;
+    case kPrereqDialogRequiredMissing:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+int RunFrontEnd(PrerequisitesManager& manager, SetupUi& ui)
+{
+    switch (ChooseFrontEnd(manager.options)) {
+    case PrerequisitesFrontEnd::Quiet:
+        return RunQuietly(manager);
+    case PrerequisitesFrontEnd::BasicUi:
+    // Until the wizard is built, a full-UI run shows the progress dialog.
+    case PrerequisitesFrontEnd::Wizard:
+        return RunWithProgressDialog(manager, ui.GetTitle());
+    }
+    return -1;
+}
+
+}  // namespace
+
+int SetupApp::RunPrerequisites(SetupOptions& options)
+{
+    exitCode = ProcessPrerequisites(options);
+    return exitCode;
+}
+
+int SetupApp::ProcessPrerequisites(SetupOptions& options)
+{
+    if ((archive_.Trailer().flags & SfxHasIni) == 0)
+        return 0;
+    archive_.keepMode = static_cast<SfxKeepMode>(options.general.keepFiles);
+    archive_.pack200 = options.general.packJars;
+    if (!options.prerequisites.empty())
+        ui_.ShowPreparing(IDS_SEARCHING_PREREQUISITES);
+    for (std::size_t i = 0; i < options.prerequisites.size(); ++i)
+        EvaluatePrerequisite(i, options);
+    if (!options.AnyPrerequisiteToProcess())
+        return 0;
+    ui_.HidePreparing();
+
+    UnavailableDownloader downloader;
+    PrerequisitesManager manager(options, archive_, ui_, downloader, *reboot);
+    manager.resumeArguments = passThrough_;
+    const int result = RunFrontEnd(manager, ui_);
+    if (manager.runner.rebootPending) {
+        // The setup goes on after the restart, as the question promised.
+        if (!manager.runner.rebootDeclined)
+            keepRunEntry_ = true;
+        return -1;
+    }
+    if (manager.mustStop) {
+        keepRunEntry_ = true;
+        return -1;
+    }
+    return result;
+}
