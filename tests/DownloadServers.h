@@ -13,6 +13,8 @@
 struct DownloadServers {
     int http = 0;
     int https = 0;
+    // HTTPS with a certificate that no authority signed.
+    int untrusted = 0;
     int ftp = 0;
     // A port nothing listens on.
     int closed = 0;
@@ -21,6 +23,7 @@ struct DownloadServers {
 
     std::wstring Http(const std::wstring& path) const { return Url(L"http", http, path); }
     std::wstring Https(const std::wstring& path) const { return Url(L"https", https, path); }
+    std::wstring Untrusted(const std::wstring& path) const { return Url(L"https", untrusted, path); }
     std::wstring Ftp(const std::wstring& path) const { return Url(L"ftp", ftp, path); }
     std::wstring Closed(const std::wstring& path) const { return Url(L"http", closed, path); }
 
@@ -58,6 +61,8 @@ inline std::optional<DownloadServers> FindDownloadServers()
             servers.http = port;
         else if (name == "https")
             servers.https = port;
+        else if (name == "untrusted")
+            servers.untrusted = port;
         else if (name == "ftp")
             servers.ftp = port;
         else if (name == "closed")

@@ -3,9 +3,9 @@
 
   download_server.py start STATE_DIR FILES_DIR   starts the servers in the
       background and returns once they listen; STATE_DIR/ports.txt then
-      holds "http=N", "https=N", "ftp=N" and "closed=N" (a port nothing
-      listens on), STATE_DIR/ca.der the certificate that signed the HTTPS
-      server's.
+      holds "http=N", "https=N", "untrusted=N" (HTTPS with a certificate
+      nobody signed), "ftp=N" and "closed=N" (a port nothing listens on),
+      STATE_DIR/ca.der the certificate that signed the HTTPS server's.
   download_server.py stop STATE_DIR              ends the servers started there.
 
 HTTP and HTTPS paths (N is a byte count; the content of every generated file
@@ -131,7 +131,7 @@ def make_certificates(state_dir):
         subprocess.run(["openssl"] + list(arguments), check=True, cwd=state_dir,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     with open(os.path.join(state_dir, "server.ext"), "w") as ext:
-        ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+        ext.write("subjectAltName=DNS:127.0.0.1,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
                   "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n")
     run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Download Test CA",
         "-keyout", "ca.key", "-out", "ca.pem")
@@ -140,6 +140,9 @@ def make_certificates(state_dir):
         "-out", "server.csr")
     run("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
         "-days", "2", "-extfile", "server.ext", "-out", "server.pem")
+    # Signed by nobody the tests trust.
+    run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+        "-addext", "subjectAltName=DNS:127.0.0.1,IP:127.0.0.1", "-keyout", "untrusted.key", "-out", "untrusted.pem")
 
 
 def serve_http(server):
@@ -182,15 +185,21 @@ def closed_port():
     return port
 
 
+def https_server(state_dir, name):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(os.path.join(state_dir, name + ".pem"), os.path.join(state_dir, name + ".key"))
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    return server
+
+
 def serve(state_dir, files_dir):
     Handler.files_dir = files_dir
     make_certificates(state_dir)
     http_server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    https_server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-    context.load_cert_chain(os.path.join(state_dir, "server.pem"), os.path.join(state_dir, "server.key"))
-    https_server.socket = context.wrap_socket(https_server.socket, server_side=True)
-    ports = {"http": serve_http(http_server), "https": serve_http(https_server),
+    ports = {"http": serve_http(http_server),
+             "https": serve_http(https_server(state_dir, "server")),
+             "untrusted": serve_http(https_server(state_dir, "untrusted")),
              "ftp": start_ftp(state_dir), "closed": closed_port()}
     temporary = os.path.join(state_dir, "ports.tmp")
     with open(temporary, "w") as file:

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <wincrypt.h>
 #include <wininet.h>
 
 #include <algorithm>
@@ -456,6 +457,73 @@ TEST_F(DownloadJobTest, TheProductDownloaderStopsTheDownloadOfAnotherThreadForGo
     // The cancelled run does not go on with its next download.
     EXPECT_EQ(downloader.Download({servers.Http(L"/data/10"), At(L"next.bin"), L"Next"}), kDownloadCancelled);
     EXPECT_FALSE(Exists(At(L"next.bin")));
+}
+
+}  // namespace
+
+namespace {
+
+// The test authority among the trusted roots of the test prefix.
+bool TrustTestAuthority(const std::wstring& file)
+{
+    std::ifstream in(std::filesystem::path(file), std::ios::binary);
+    const std::string der(std::istreambuf_iterator<char>(in), {});
+    return !der.empty() && ::CertAddEncodedCertificateToSystemStoreW(
+                               L"ROOT", reinterpret_cast<const BYTE*>(der.data()), static_cast<DWORD>(der.size()));
+}
+
+TEST_F(DownloadJobTest, AWholeFileArrivesOverHttpsFromATrustedServer)
+{
+    ASSERT_TRUE(TrustTestAuthority(servers.authorityFile));
+    JobSink sink;
+    EXPECT_EQ(Download(servers.Https(L"/data/120000"), &sink), 0u);
+    ExpectArrived(sink, 120000, 120000);
+}
+
+BOOL CALLBACK FindOwnDialog(HWND window, LPARAM found)
+{
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    wchar_t name[16] = L"";
+    ::GetClassNameW(window, name, 16);
+    if (process != ::GetCurrentProcessId() || std::wstring(name) != L"#32770" || !::IsWindowVisible(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+// The certificate question that WinINet shows for the worker.
+HWND WaitForOwnDialog()
+{
+    HWND found = nullptr;
+    for (int tries = 0; tries < 1000 && !found; ++tries) {
+        ::EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&found));
+        ::Sleep(20);
+    }
+    return found;
+}
+
+TEST_F(DownloadJobTest, TheUserDecidesAboutACertificateNobodySigned)
+{
+    const struct {
+        int answer;
+        DWORD result;
+    } cases[] = {
+        {IDCANCEL, ERROR_INTERNET_INVALID_CA},
+        {IDOK, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.answer);
+        ::DeleteFileW(Target().c_str());
+        JobSink sink;
+        DownloadJob job(root, &sink, kShortRetryMs);
+        ASSERT_EQ(job.Start(L"file.bin", false, servers.Untrusted(L"/data/1000")), 0u);
+        const HWND question = WaitForOwnDialog();
+        ASSERT_TRUE(question);
+        ::PostMessageW(question, WM_COMMAND, c.answer, 0);
+        EXPECT_EQ(WaitForWorker(job), c.result);
+        EXPECT_EQ(Exists(Target()), c.result == 0);
+    }
 }
 
 }  // namespace
