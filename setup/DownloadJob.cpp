@@ -29,7 +29,6 @@ DWORD DownloadJob::Start(const std::wstring& target, bool synchronous, const std
     state_.url = url;
     state_.handle = nullptr;
     state_.connection = nullptr;
-    state_.synchronous = synchronous;
     state_.resume = true;
     const HANDLE worker = ::CreateThread(nullptr, 0, DownloadThreadProc, &state_, 0, nullptr);
     if (!worker)

@@ -42,7 +42,6 @@ struct DownloadJobState {
     std::wstring response;
     // Continue an existing partial file.
     bool resume = true;
-    bool synchronous = false;
     // The running worker's events; the worker owns them.
     HANDLE completeEvent = nullptr;
     HANDLE closingEvent = nullptr;

@@ -213,6 +213,8 @@ private:
     DWORD ConnectFtp();
     DWORD JudgeStatus();
     DWORD Reconnect();
+    // Reconnects unless the last reconnects brought no data; else the error.
+    DWORD ReconnectForMore(DWORD error);
     std::wstring RangeHeader() const;
 
     DWORD QueryAvailable(DWORD& available);
@@ -236,6 +238,10 @@ private:
     // Written by pending reads and queries when they complete.
     DWORD available_ = 0;
     DWORD read_ = 0;
+    // A pending call was given up on: cancelled.
+    bool abandoned_ = false;
+    // Reconnects in a row after which no data came.
+    int fruitlessReconnects_ = 0;
     std::vector<char> buffer_;
 };
 
@@ -316,7 +322,7 @@ DWORD DownloadRun::Transfer()
         if (error != 0) {
             if (error == kDownloadCancelled || !IsHttp() || !IsTransientReadError(error))
                 return Fail(error);
-            if (const DWORD failed = Reconnect())
+            if (const DWORD failed = ReconnectForMore(error))
                 return Fail(failed);
             continue;
         }
@@ -325,13 +331,14 @@ DWORD DownloadRun::Transfer()
                 break;
             if (!IsHttp())
                 return Fail(kDownloadEndedShort);
-            if (const DWORD failed = Reconnect())
+            if (const DWORD failed = ReconnectForMore(ERROR_INTERNET_TIMEOUT))
                 return Fail(failed);
             continue;
         }
         DWORD written = 0;
         if (!::WriteFile(file_.Get(), buffer_.data(), read, &written, nullptr) || written != read)
             return Fail(::GetLastError());
+        fruitlessReconnects_ = 0;
         if (job_.sink)
             job_.sink->ItemProgress(written);
         WaitWhilePaused(false);
@@ -365,8 +372,10 @@ CallOutcome DownloadRun::Invoke(DownloadOperation operation, Call call)
     if (error != ERROR_IO_PENDING && error != ERROR_SUCCESS)
         return {0, error};
     const bool pausable = operation == kOperationRead || operation == kOperationQueryDataAvailable;
-    if (const DWORD cancelled = WaitForCompletion(pausable))
+    if (const DWORD cancelled = WaitForCompletion(pausable)) {
+        abandoned_ = true;
         return {0, cancelled};
+    }
     const DWORD_PTR result = job_.asyncResult;
     if (result == 0)
         return {0, job_.asyncError != 0 ? job_.asyncError.load() : static_cast<DWORD>(ERROR_INTERNET_INTERNAL_ERROR)};
@@ -608,6 +617,15 @@ DWORD DownloadRun::Reconnect()
     return 0;
 }
 
+DWORD DownloadRun::ReconnectForMore(DWORD error)
+{
+    // A server that takes the download up and then sends nothing would
+    // otherwise be asked again for ever.
+    if (fruitlessReconnects_++ >= job_.retries)
+        return error;
+    return Reconnect();
+}
+
 DWORD DownloadRun::QueryAvailable(DWORD& available)
 {
     available_ = 0;
@@ -646,8 +664,9 @@ void DownloadRun::CloseCurrent(std::atomic<HINTERNET>& which)
         return;
     ::ResetEvent(closingEvent_.Get());
     wininet_.InternetCloseHandle(handle);
-    // A pending call completes, and the handle reports its closing.
-    ::WaitForSingleObject(completeEvent_.Get(), kCloseWaitMs);
+    // A call given up on completes once its handle is closed.
+    if (abandoned_ && !job_.completed)
+        ::WaitForSingleObject(completeEvent_.Get(), kCloseWaitMs);
     ::WaitForSingleObject(closingEvent_.Get(), kCloseWaitMs);
 }
 
@@ -655,8 +674,10 @@ void DownloadRun::CloseAll()
 {
     file_.Reset();
     CloseCurrent(job_.handle);
-    if (const HINTERNET connection = job_.connection.exchange(nullptr))
-        wininet_.InternetCloseHandle(connection);
+    CloseCurrent(job_.connection);
+    // A call given up on while it was pending (an FTP file being opened)
+    // may have brought its handle meanwhile.
+    CloseCurrent(job_.handle);
     if (session_) {
         wininet_.InternetSetStatusCallbackW(session_.Get(), nullptr);
         session_.Reset();

@@ -16,6 +16,7 @@ is the byte i % 251 at position i):
                with Range, the rest as /data/N
   /drop200/N   drops halfway as /drop/N, then ignores Range
   /nolength/N  without Content-Length; with Range, 206 and the rest
+  /stall/N     announces N, or the rest with Range, and sends nothing
   /slow/N      as /data/N in 1 KiB pieces, 20 ms apart
   /status/C    answers the status C with no content
   /files/NAME  the file NAME of FILES_DIR, with Range support
@@ -119,6 +120,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 self.send_ranged(whole, honour_range=kind == "drop")
         elif kind == "nolength":
             self.send_ranged(whole, length=False)
+        elif kind == "stall":
+            start = self.range_start() or 0
+            self.send_response(206 if start else 200)
+            self.send_header("Content-Length", str(len(whole) - start))
+            self.end_headers()
+            self.close_connection = True
         elif kind == "slow":
             self.send_ranged(whole, slow=True)
         else:

@@ -313,6 +313,11 @@ TEST_F(DownloadJobTest, ADroppedConnectionIsTakenUpWhereTheFileEnds)
     EXPECT_EQ(Download(servers.Http(L"/drop200/120000"), &restarted), static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
     EXPECT_EQ(restarted.Outline(), (std::vector<std::wstring>{L"Start 120000", L"Error null 12002"}));
     EXPECT_FALSE(Exists(Target()));
+
+    // A server that takes the download up and never sends anything.
+    JobSink stalled;
+    EXPECT_EQ(Download(servers.Http(L"/stall/120000"), &stalled), static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
+    EXPECT_EQ(stalled.Outline(), (std::vector<std::wstring>{L"Start 120000", L"Error null 12002"}));
 }
 
 TEST_F(DownloadJobTest, RefusingAnswersEndTheDownloadWithoutAPartialFile)
