@@ -195,12 +195,18 @@ private:
     }
     DWORD CreateEvents();
     DWORD Transfer();
+    // Every call names the job, for the status callback.
+    DWORD_PTR Context() const { return reinterpret_cast<DWORD_PTR>(&job_); }
     bool IsHttp() const { return parts_.scheme == INTERNET_SCHEME_HTTP || parts_.scheme == INTERNET_SCHEME_HTTPS; }
 
     // Resets what the callback reports, runs the call and, when it is
     // pending, waits for its completion.
     template <class Call>
     CallOutcome Invoke(DownloadOperation operation, Call call);
+    // A call that makes a handle, kept in the place given at once.
+    template <class Call>
+    CallOutcome Open(DownloadOperation operation, std::atomic<HINTERNET>& into, Call call);
+    DWORD Connect(DWORD service, DWORD flags);
     DWORD WaitForCompletion(bool pausable);
     void WaitWhilePaused(bool forCall);
     DWORD WaitBeforeRetry();
@@ -382,6 +388,26 @@ CallOutcome DownloadRun::Invoke(DownloadOperation operation, Call call)
     return {result, job_.asyncError};
 }
 
+template <class Call>
+CallOutcome DownloadRun::Open(DownloadOperation operation, std::atomic<HINTERNET>& into, Call call)
+{
+    return Invoke(operation, [&] {
+        const HINTERNET made = call();
+        if (made)
+            into = made;
+        return reinterpret_cast<DWORD_PTR>(made);
+    });
+}
+
+DWORD DownloadRun::Connect(DWORD service, DWORD flags)
+{
+    const CallOutcome connected = Open(kOperationConnect, job_.connection, [&] {
+        return wininet_.InternetConnectW(session_.Get(), parts_.host.c_str(), parts_.port, OrNone(parts_.user),
+                                         OrNone(parts_.password), service, flags, Context());
+    });
+    return connected.result ? 0 : connected.error;
+}
+
 DWORD DownloadRun::WaitForCompletion(bool pausable)
 {
     while (!job_.completed) {
@@ -456,13 +482,10 @@ DWORD DownloadRun::ConnectHttp()
     DWORD flags = kHttpFlags;
     if (InternetExplorerMajor() > 3)
         flags |= INTERNET_FLAG_PRAGMA_NOCACHE;
-    const CallOutcome opened = Invoke(kOperationOpenUrl, [&] {
-        const HINTERNET url = wininet_.InternetOpenUrlW(session_.Get(), job_.url.c_str(), OrNone(headers),
-                                                        headers.empty() ? 0 : static_cast<DWORD>(-1), flags,
-                                                        reinterpret_cast<DWORD_PTR>(&job_));
-        if (url)
-            job_.handle = url;
-        return reinterpret_cast<DWORD_PTR>(url);
+    const CallOutcome opened = Open(kOperationOpenUrl, job_.handle, [&] {
+        return wininet_.InternetOpenUrlW(session_.Get(), job_.url.c_str(), OrNone(headers),
+                                         headers.empty() ? 0 : static_cast<DWORD>(-1), flags,
+                                         Context());
     });
     if (!opened.result)
         return opened.error;
@@ -471,25 +494,13 @@ DWORD DownloadRun::ConnectHttp()
 
 DWORD DownloadRun::ConnectHttps()
 {
-    const CallOutcome connected = Invoke(kOperationConnect, [&] {
-        const HINTERNET connection = wininet_.InternetConnectW(
-            session_.Get(), parts_.host.c_str(), parts_.port, OrNone(parts_.user), OrNone(parts_.password),
-            INTERNET_SERVICE_HTTP, 0, reinterpret_cast<DWORD_PTR>(&job_));
-        if (connection)
-            job_.connection = connection;
-        return reinterpret_cast<DWORD_PTR>(connection);
-    });
-    if (!connected.result)
-        return connected.error;
+    if (const DWORD failed = Connect(INTERNET_SERVICE_HTTP, 0))
+        return failed;
     const std::wstring object = parts_.path + parts_.extra;
     const wchar_t* accepted[] = {L"*/*", nullptr};
-    const CallOutcome opened = Invoke(kOperationOpenRequest, [&] {
-        const HINTERNET request =
-            wininet_.HttpOpenRequestW(job_.connection, L"GET", object.c_str(), L"HTTP/1.0", L"", accepted,
-                                      kHttpFlags | INTERNET_FLAG_SECURE, reinterpret_cast<DWORD_PTR>(&job_));
-        if (request)
-            job_.handle = request;
-        return reinterpret_cast<DWORD_PTR>(request);
+    const CallOutcome opened = Open(kOperationOpenRequest, job_.handle, [&] {
+        return wininet_.HttpOpenRequestW(job_.connection, L"GET", object.c_str(), L"HTTP/1.0", L"", accepted,
+                                         kHttpFlags | INTERNET_FLAG_SECURE, Context());
     });
     if (!opened.result)
         return opened.error;
@@ -539,16 +550,8 @@ DWORD DownloadRun::JudgeStatus()
 
 DWORD DownloadRun::ConnectFtp()
 {
-    const CallOutcome connected = Invoke(kOperationConnect, [&] {
-        const HINTERNET connection = wininet_.InternetConnectW(
-            session_.Get(), parts_.host.c_str(), parts_.port, OrNone(parts_.user), OrNone(parts_.password),
-            INTERNET_SERVICE_FTP, INTERNET_FLAG_PASSIVE, reinterpret_cast<DWORD_PTR>(&job_));
-        if (connection)
-            job_.connection = connection;
-        return reinterpret_cast<DWORD_PTR>(connection);
-    });
-    if (!connected.result)
-        return connected.error;
+    if (const DWORD failed = Connect(INTERNET_SERVICE_FTP, INTERNET_FLAG_PASSIVE))
+        return failed;
 
     const bool modern = InternetExplorerMajor() > 4;
     if (!modern) {
@@ -557,7 +560,7 @@ DWORD DownloadRun::ConnectFtp()
         WIN32_FIND_DATAW found{};
         const CallOutcome search = Invoke(kOperationFtpFindFirstFile, [&] {
             return reinterpret_cast<DWORD_PTR>(wininet_.FtpFindFirstFileW(
-                job_.connection, parts_.path.c_str(), &found, INTERNET_FLAG_RELOAD, reinterpret_cast<DWORD_PTR>(&job_)));
+                job_.connection, parts_.path.c_str(), &found, INTERNET_FLAG_RELOAD, Context()));
         });
         if (search.result) {
             announced_ = found.nFileSizeLow;
@@ -570,7 +573,7 @@ DWORD DownloadRun::ConnectFtp()
         if (wininet_.FtpCommandW) {
             const CallOutcome sent = Invoke(kOperationFtpCommand, [&] {
                 const BOOL done = wininet_.FtpCommandW(job_.connection, FALSE, FTP_TRANSFER_TYPE_ASCII,
-                                                       command.c_str(), reinterpret_cast<DWORD_PTR>(&job_), nullptr);
+                                                       command.c_str(), Context(), nullptr);
                 if (done)
                     job_.response = LastResponseText();
                 return static_cast<DWORD_PTR>(done);
@@ -581,13 +584,9 @@ DWORD DownloadRun::ConnectFtp()
             offset_ = 0;
     }
 
-    const CallOutcome opened = Invoke(kOperationOpenFtpFile, [&] {
-        const HINTERNET file =
-            wininet_.FtpOpenFileW(job_.connection, parts_.path.c_str(), GENERIC_READ,
-                                  FTP_TRANSFER_TYPE_BINARY | INTERNET_FLAG_RELOAD, reinterpret_cast<DWORD_PTR>(&job_));
-        if (file)
-            job_.handle = file;
-        return reinterpret_cast<DWORD_PTR>(file);
+    const CallOutcome opened = Open(kOperationOpenFtpFile, job_.handle, [&] {
+        return wininet_.FtpOpenFileW(job_.connection, parts_.path.c_str(), GENERIC_READ,
+                                     FTP_TRANSFER_TYPE_BINARY | INTERNET_FLAG_RELOAD, Context());
     });
     if (!opened.result)
         return opened.error;
