@@ -67,7 +67,6 @@
 // Shown by the parts of the program that are not built yet.
 #define IDS_ENGINE_NOT_BUILT 65101
 #define IDS_MAIN_PACKAGE_DOWNLOAD_NOT_BUILT 65102
-#define IDS_DOWNLOAD_NOT_BUILT 65103
 
 #define IDI_SETUP 128
 

@@ -19,19 +19,11 @@ struct DownloadRequest {
 class Downloader {
 public:
     // Waits until the file has arrived at the target (0) or the download has
-    // failed (its code); the downloader has told the user of a failure.
+    // failed (its code).
     virtual DWORD Download(const DownloadRequest& request) = 0;
     // Ends the download in progress; called from another thread.
     virtual void Stop() = 0;
 
 protected:
     ~Downloader() = default;
-};
-
-// This version of setup fetches nothing: every download fails, and the user is
-// told so once for each.
-class UnavailableDownloader final : public Downloader {
-public:
-    DWORD Download(const DownloadRequest& request) override;
-    void Stop() override {}
 };

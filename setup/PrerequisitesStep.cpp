@@ -1,10 +1,10 @@
 // The prerequisites step of the bootstrapper's main sequence: the
 // prerequisites evaluated, and the front end that carries out what they need.
 #include "resources/StringIds.h"
-#include "setup/Downloader.h"
 #include "setup/PrereqProgressDialog.h"
 #include "setup/PrerequisitesManager.h"
 #include "setup/SetupApp.h"
+#include "setup/WinInetDownloader.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ int SetupApp::ProcessPrerequisites(SetupOptions& options)
         return 0;
     ui_.HidePreparing();
 
-    UnavailableDownloader downloader;
+    WinInetDownloader downloader;
     PrerequisitesManager manager(options, archive_, ui_, downloader, *reboot);
     manager.resumeArguments = passThrough_;
     const int result = RunFrontEnd(manager, ui_);

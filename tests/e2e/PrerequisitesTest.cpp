@@ -253,32 +253,4 @@ TEST_F(Prerequisites, TheEndOfTheSessionStopsBeforeTheNextInstallAndKeepsTheResu
     EXPECT_TRUE(RunValueExists());
 }
 
-TEST_F(Prerequisites, AFileInTheDownloadFolderWithTheWrongDigestIsNotRun)
-{
-    Place(L"download");
-    fs::create_directories(work_ / L"downloads");
-    fs::copy_file(fs::path(ExecutableFolder()) / L"prereq_installer_fixture.exe", work_ / L"downloads" / L"third.exe");
-    const std::wstring told = L"Third Tool cannot be downloaded";
-
-    ChildProcess quiet = Start(L"/exenoui");
-    EXPECT_TRUE(quiet.WaitForDebugOutput(told, 30s));
-    std::optional<DWORD> code = quiet.WaitForExit(30s);
-    ASSERT_TRUE(code) << Narrow(DescribeWindows(quiet));
-    EXPECT_EQ(*code, 0u);
-
-    ChildProcess basic = Start(L"/exebasicui");
-    std::optional<MessageBoxWindow> box = WaitForMessageBox(basic, 20s);
-    ASSERT_TRUE(box) << Narrow(DescribeWindows(basic));
-    EXPECT_THAT(box->text, testing::StartsWith(told));
-    // Owned by the progress dialog.
-    EXPECT_TRUE(Window(::GetWindow(box->window.Handle(), GW_OWNER)).Child(kProgressBar));
-    ASSERT_TRUE(box->Press(IDOK));
-    code = basic.WaitForExit(30s);
-    ASSERT_TRUE(code) << Narrow(DescribeWindows(basic));
-    EXPECT_EQ(*code, 0u);
-
-    EXPECT_FALSE(fs::exists(work_ / L"installs.log"));
-    EXPECT_TRUE(fs::exists(work_ / L"downloads" / L"third.exe"));
-}
-
 }  // namespace

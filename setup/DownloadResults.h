@@ -1,0 +1,17 @@
+#pragma once
+// The download's own result codes, besides 0 and the Win32 and WinINet codes
+// passed through.
+
+#include <windows.h>
+
+inline constexpr DWORD kDownloadNoTarget = 0xE0000005;
+// The job was stopped or its sink cancelled it.
+inline constexpr DWORD kDownloadCancelled = 0xE0000008;
+// A transfer other than HTTP or HTTPS ended before the announced length.
+inline constexpr DWORD kDownloadEndedShort = 0xE000000F;
+// The partial file holds the whole announced length already.
+inline constexpr DWORD kDownloadNothingLeft = 0xE0000010;
+inline constexpr DWORD kDownloadAuthenticationRequired = 0xE0000012;
+inline constexpr DWORD kDownloadNotModified = 0xE0000013;
+inline constexpr DWORD kDownloadForbidden = 0xE0000016;
+inline constexpr DWORD kDownloadNotFound = 0xE0000018;

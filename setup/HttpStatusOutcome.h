@@ -1,0 +1,17 @@
+#pragma once
+// What an HTTP server's answer to a download request means for the download.
+
+#include <windows.h>
+
+struct HttpStatusOutcome {
+    // 0 to go on, else the download's result.
+    DWORD result = 0;
+    // The length of the whole file; 0 when unknown.
+    DWORD announced = 0;
+    // Where the data that follows belongs in the partial file.
+    DWORD offset = 0;
+};
+
+// The status code and content length (0 when absent) of the answer to a
+// request that asked for the data from the offset on.
+HttpStatusOutcome JudgeHttpStatus(DWORD status, DWORD contentLength, DWORD offset);

@@ -1,0 +1,266 @@
+#!/usr/bin/env python3
+"""HTTP, HTTPS and FTP servers on 127.0.0.1 for the download tests.
+
+  download_server.py start STATE_DIR FILES_DIR   starts the servers in the
+      background and returns once they listen; STATE_DIR/ports.txt then
+      holds "http=N", "https=N", "untrusted=N" (HTTPS with a certificate
+      nobody signed), "ftp=N" and "closed=N" (a port nothing listens on),
+      STATE_DIR/ca.der the certificate that signed the HTTPS server's.
+  download_server.py stop STATE_DIR              ends the servers started there.
+
+HTTP and HTTPS paths (N is a byte count; the content of every generated file
+is the byte i % 251 at position i):
+  /data/N      with "Range: bytes=A-" support
+  /norange/N   ignores Range: always the whole file
+  /drop/N      without Range, announces N and drops the connection halfway;
+               with Range, the rest as /data/N
+  /drop200/N   drops halfway as /drop/N, then ignores Range
+  /nolength/N  without Content-Length; with Range, 206 and the rest
+  /stall/N     announces N, or the rest with Range, and sends nothing
+  /slow/N      as /data/N in 1 KiB pieces, 20 ms apart
+  /status/C    answers the status C with no content
+  /files/NAME  the file NAME of FILES_DIR, with Range support
+FTP (anonymous, read-only): /data.bin (150,000 bytes) and /short.bin, whose
+transfer ends 1,000 bytes short of its listed size.
+"""
+
+import http.server
+import os
+import signal
+import socket
+import ssl
+import subprocess
+import sys
+import threading
+import time
+
+LIFETIME = 3600  # a server left behind by an aborted run ends by itself
+FTP_SIZE = 150000
+SHORT_BY = 1000
+
+
+def content(size, start=0):
+    return bytes(i % 251 for i in range(start, size))
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    files_dir = "."
+
+    def log_message(self, format, *args):
+        sys.stderr.write("%s %s\n" % (self.address_string(), format % args))
+
+    def range_start(self):
+        header = self.headers.get("Range", "")
+        if not header.startswith("bytes=") or not header.endswith("-"):
+            return None
+        return int(header[len("bytes="):-1])
+
+    def send_body(self, body, status=200, length=True, start=0, total=None, slow=False):
+        self.send_response(status)
+        if status == 206 and total is not None:
+            self.send_header("Content-Range", "bytes %d-%d/%d" % (start, total - 1, total))
+        if length:
+            self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        if not slow:
+            self.wfile.write(body)
+            return
+        for i in range(0, len(body), 1024):
+            self.wfile.write(body[i:i + 1024])
+            self.wfile.flush()
+            time.sleep(0.02)
+
+    def send_ranged(self, whole, honour_range=True, length=True, slow=False):
+        start = self.range_start() if honour_range else None
+        if start is None:
+            self.send_body(whole, length=length, slow=slow)
+        elif start >= len(whole):
+            self.send_body(b"", status=416)
+        else:
+            self.send_body(whole[start:], status=206, length=length, start=start, total=len(whole), slow=slow)
+
+    def drop_halfway(self, whole):
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(whole)))
+        self.end_headers()
+        self.wfile.write(whole[:len(whole) // 2])
+        self.wfile.flush()
+        self.connection.shutdown(socket.SHUT_RDWR)
+        self.close_connection = True
+
+    def do_GET(self):
+        parts = self.path.split("/")
+        if len(parts) != 3:
+            self.send_body(b"", status=404)
+            return
+        kind, argument = parts[1], parts[2]
+        if kind == "files":
+            path = os.path.join(self.files_dir, argument)
+            if "\\" in argument or argument in ("", ".", "..") or not os.path.isfile(path):
+                self.send_body(b"", status=404)
+                return
+            with open(path, "rb") as file:
+                self.send_ranged(file.read())
+            return
+        if kind == "status":
+            self.send_body(b"", status=int(argument), length=argument != "304")
+            return
+        if not argument.isdigit():
+            self.send_body(b"", status=404)
+            return
+        whole = content(int(argument))
+        if kind == "data":
+            self.send_ranged(whole)
+        elif kind == "norange":
+            self.send_ranged(whole, honour_range=False)
+        elif kind in ("drop", "drop200"):
+            if self.range_start() is None:
+                self.drop_halfway(whole)
+            else:
+                self.send_ranged(whole, honour_range=kind == "drop")
+        elif kind == "nolength":
+            self.send_ranged(whole, length=False)
+        elif kind == "stall":
+            start = self.range_start() or 0
+            self.send_response(206 if start else 200)
+            self.send_header("Content-Length", str(len(whole) - start))
+            self.end_headers()
+            self.close_connection = True
+        elif kind == "slow":
+            self.send_ranged(whole, slow=True)
+        else:
+            self.send_body(b"", status=404)
+
+
+def make_certificates(state_dir):
+    """A test CA and a server certificate for 127.0.0.1 that it signed."""
+    def run(*arguments):
+        subprocess.run(["openssl"] + list(arguments), check=True, cwd=state_dir,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    with open(os.path.join(state_dir, "server.ext"), "w") as ext:
+        ext.write("subjectAltName=DNS:127.0.0.1,IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
+                  "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n")
+    run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=Download Test CA",
+        "-keyout", "ca.key", "-out", "ca.pem")
+    run("x509", "-in", "ca.pem", "-outform", "DER", "-out", "ca.der")
+    run("req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=127.0.0.1", "-keyout", "server.key",
+        "-out", "server.csr")
+    run("x509", "-req", "-in", "server.csr", "-CA", "ca.pem", "-CAkey", "ca.key", "-CAcreateserial",
+        "-days", "2", "-extfile", "server.ext", "-out", "server.pem")
+    # Signed by nobody the tests trust.
+    run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
+        "-addext", "subjectAltName=DNS:127.0.0.1,IP:127.0.0.1", "-keyout", "untrusted.key", "-out", "untrusted.pem")
+
+
+def serve_http(server):
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server.server_address[1]
+
+
+def start_ftp(state_dir):
+    from pyftpdlib.authorizers import DummyAuthorizer
+    from pyftpdlib.handlers import FTPHandler
+    from pyftpdlib.servers import ThreadedFTPServer
+
+    root = os.path.join(state_dir, "ftp")
+    os.makedirs(root, exist_ok=True)
+    for name, size in (("data.bin", FTP_SIZE), ("short.bin", FTP_SIZE), ("short.bin.cut", FTP_SIZE - SHORT_BY)):
+        with open(os.path.join(root, name), "wb") as file:
+            file.write(content(size))
+
+    class ShortHandler(FTPHandler):
+        def ftp_RETR(self, file):
+            # The listing and SIZE see the whole file; the transfer sends less.
+            if file.endswith("short.bin"):
+                file += ".cut"
+            return FTPHandler.ftp_RETR(self, file)
+
+    authorizer = DummyAuthorizer()
+    authorizer.add_anonymous(root)
+    ShortHandler.authorizer = authorizer
+    ShortHandler.passive_ports = None
+    server = ThreadedFTPServer(("127.0.0.1", 0), ShortHandler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server.address[1]
+
+
+def closed_port():
+    probe = socket.socket()
+    probe.bind(("127.0.0.1", 0))
+    port = probe.getsockname()[1]
+    probe.close()
+    return port
+
+
+def https_server(state_dir, name):
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
+    context.load_cert_chain(os.path.join(state_dir, name + ".pem"), os.path.join(state_dir, name + ".key"))
+    server.socket = context.wrap_socket(server.socket, server_side=True)
+    return server
+
+
+def serve(state_dir, files_dir):
+    Handler.files_dir = files_dir
+    make_certificates(state_dir)
+    http_server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    ports = {"http": serve_http(http_server),
+             "https": serve_http(https_server(state_dir, "server")),
+             "untrusted": serve_http(https_server(state_dir, "untrusted")),
+             "ftp": start_ftp(state_dir), "closed": closed_port()}
+    temporary = os.path.join(state_dir, "ports.tmp")
+    with open(temporary, "w") as file:
+        file.write("".join("%s=%d\n" % item for item in ports.items()))
+    os.replace(temporary, os.path.join(state_dir, "ports.txt"))
+    time.sleep(LIFETIME)
+
+
+def start(state_dir, files_dir):
+    os.makedirs(state_dir, exist_ok=True)
+    stop(state_dir)
+    ports = os.path.join(state_dir, "ports.txt")
+    if os.path.exists(ports):
+        os.remove(ports)
+    log = open(os.path.join(state_dir, "server.log"), "w")
+    process = subprocess.Popen([sys.executable, os.path.abspath(__file__), "serve", state_dir, files_dir],
+                               stdin=subprocess.DEVNULL, stdout=log, stderr=log, start_new_session=True)
+    with open(os.path.join(state_dir, "server.pid"), "w") as file:
+        file.write(str(process.pid))
+    for _ in range(300):
+        if os.path.exists(ports):
+            return 0
+        if process.poll() is not None:
+            break
+        time.sleep(0.1)
+    sys.stderr.write("download servers did not start; see %s\n" % log.name)
+    return 1
+
+
+def stop(state_dir):
+    pid_file = os.path.join(state_dir, "server.pid")
+    if not os.path.exists(pid_file):
+        return 0
+    with open(pid_file) as file:
+        pid = int(file.read())
+    os.remove(pid_file)
+    try:
+        os.kill(pid, signal.SIGTERM)
+    except ProcessLookupError:
+        pass
+    return 0
+
+
+def main(arguments):
+    if len(arguments) == 3 and arguments[0] == "start":
+        return start(os.path.abspath(arguments[1]), os.path.abspath(arguments[2]))
+    if len(arguments) == 3 and arguments[0] == "serve":
+        serve(arguments[1], arguments[2])
+        return 0
+    if len(arguments) == 2 and arguments[0] == "stop":
+        return stop(os.path.abspath(arguments[1]))
+    sys.stderr.write(__doc__)
+    return 2
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
