@@ -57,6 +57,9 @@ int ExtractionJob::Unpack(ExtractionJobItem& item)
     LibraryProgress progress(callbacks_);
     const int result = RunExtraction(progress.Interfaces(), item.context);
     EndExtraction(item.context);
+    // The guard goes with this call; the library must not find it later.
+    item.context.progress = nullptr;
+    item.context.diskSpace = nullptr;
     progress.RethrowIfFailed();
     return result;
 }
