@@ -1,46 +1,27 @@
 #include "setup/ExtractionJob.h"
 
-#include "core/Handle.h"
+#include "setup/DialogWorker.h"
+#include "setup/ExtractionLibrary.h"
 #include "setup/ExtractionResults.h"
+#include "setup/LibraryProgress.h"
 #include "setup/SfxArchive.h"
 
-ExtractionJob::ExtractionJob(SfxArchive& archive, std::vector<std::size_t> plainEntries)
-    : archive_(archive), plainEntries_(std::move(plainEntries))
+ExtractionJob::ExtractionJob(SfxArchive& archive, std::vector<std::size_t> plainEntries, ExtractionJobItems items)
+    : archive_(archive), plainEntries_(std::move(plainEntries)), items_(std::move(items))
 {
 }
 
 int ExtractionJob::Run(const ProgressInterfaces& callbacks)
 {
     callbacks_ = callbacks;
-    ProgressReporter* progress = callbacks.reporter;
-    UniqueKernelHandle ready;
-    if (progress) {
-        ready.Reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
-        if (!ready)
-            return ExtractionResult::OutOfMemory;
-        readyEvent_ = ready.Get();
-        progress->SetReadyEvent(readyEvent_);
-    }
-    UniqueKernelHandle worker(::CreateThread(nullptr, 0, Worker, this, 0, nullptr));
-    if (!worker) {
-        if (progress)
-            progress->SetReadyEvent(nullptr);
-        return ExtractionResult::OutOfMemory;
-    }
-    if (progress) {
-        progress->SetTotal(archive_.SumEntrySizes(plainEntries_));
-        progress->RunModal();
-        // A dialog that never came up has not let the worker go: it goes on
-        // without one, and the dialog must not keep the event's handle.
-        progress->SetReadyEvent(nullptr);
-        ::SetEvent(readyEvent_);
-    }
-    ::WaitForSingleObject(worker.Get(), INFINITE);
-    DWORD code = 0;
-    if (!::GetExitCodeThread(worker.Get(), &code))
-        code = 0;
+    const int result = RunBesideDialog(callbacks.reporter, readyEvent_, Worker, this, [this] {
+        std::uint64_t total = archive_.SumEntrySizes(plainEntries_);
+        for (const auto& item : items_)
+            total += item->total;
+        callbacks_.reporter->SetTotal(total);
+    });
     failure_.RethrowIfFailed();
-    return static_cast<int>(code);
+    return result;
 }
 
 DWORD WINAPI ExtractionJob::Worker(void* job) noexcept
@@ -61,5 +42,24 @@ int ExtractionJob::Work()
         if (int result = archive_.ExtractEntry(index, callbacks_))
             return result;
     }
+    for (const auto& item : items_) {
+        if (int result = Unpack(*item))
+            return result;
+        archive_.MarkExtracted(static_cast<std::size_t>(item->entryIndex), item->embedded != 0);
+    }
     return ExtractionResult::Done;
+}
+
+int ExtractionJob::Unpack(ExtractionJobItem& item)
+{
+    if (callbacks_.reporter)
+        callbacks_.reporter->SetFileText(item.text.c_str());
+    LibraryProgress progress(callbacks_);
+    const int result = RunExtraction(progress.Interfaces(), item.context);
+    EndExtraction(item.context);
+    // The guard goes with this call; the library must not find it later.
+    item.context.progress = nullptr;
+    item.context.diskSpace = nullptr;
+    progress.RethrowIfFailed();
+    return result;
 }

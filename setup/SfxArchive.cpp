@@ -8,9 +8,11 @@
 #include "core/Text.h"
 #include "setup/EntryCopy.h"
 #include "setup/ExtractionJob.h"
+#include "setup/ExtractionLibrary.h"
 #include "setup/ExtractionResults.h"
 #include "setup/NumberText.h"
 #include "setup/PackagePaths.h"
+#include "setup/Pack200Job.h"
 #include "setup/TrailerSearch.h"
 
 #include <algorithm>
@@ -353,37 +355,102 @@ int SfxArchive::ExtractAll(const ExtractionCallbacks& callbacks)
 
 int SfxArchive::ExtractGroups(const std::vector<std::uint32_t>& groups, const ExtractionCallbacks& callbacks)
 {
-    std::vector<std::size_t> compressed;
+    std::vector<CompressedSource> compressed;
     std::vector<std::size_t> plain;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         const SfxFileEntry& entry = entries_[i];
         if (entry.extracted || std::find(groups.begin(), groups.end(), entry.record.group) == groups.end())
             continue;
-        (IsCompressedType(entry.record.type) ? compressed : plain).push_back(i);
+        if (IsCompressedType(entry.record.type))
+            compressed.push_back(EmbeddedSource(i));
+        else
+            plain.push_back(i);
     }
-    if (compressed.empty() && plain.empty())
-        return ExtractionResult::Done;
     return ExtractCompressed(compressed, plain, callbacks);
 }
 
-int SfxArchive::ExtractCompressed(const std::vector<std::size_t>& compressed, const std::vector<std::size_t>& plain,
-                                  const ExtractionCallbacks& callbacks)
+SfxArchive::CompressedSource SfxArchive::EmbeddedSource(std::size_t index) const
 {
-    // Compressed archives need the package's extraction library, which this
-    // program does not load yet.
-    if (!compressed.empty())
-        return ExtractionResult::LibraryMissing;
-    return ExtractionJob(*this, plain).Run(callbacks);
+    const SfxFileEntry& entry = entries_[index];
+    const std::wstring path = extractionFolder_ + entry.name;
+    const std::uint32_t type = entry.record.type;
+    const bool shown = type == SfxType::ShownArchive || type == SfxType::ShownArchive2;
+    // The same correction as every other stored position: an archive read
+    // at its uncorrected offset would be the wrong bytes.
+    return {static_cast<std::int32_t>(index),
+            packagePath_,
+            static_cast<std::uint64_t>(FilePosition(entry.record.offset)),
+            entry.record.size,
+            GetDirectory(path),
+            shown ? std::wstring(WithoutLongPathPrefix(path)) : std::wstring(),
+            type == SfxType::PackedJarArchive};
 }
 
-ExtractedPath SfxArchive::ExtractCompressedMain(const ExtractionCallbacks&)
+SfxArchive::CompressedSource SfxArchive::BesideSource(const SfxExternalEntry& external) const
+{
+    const std::wstring path = packageFolder_ + external.name;
+    return {-1, path, 0, FileSizeOf(path), UnpackFolder(), {}, external.key == SfxExternalKey::FurtherArchive};
+}
+
+int SfxArchive::ReadyExtractionLibrary(std::wstring& path)
+{
+    const SfxFileEntry* library = FindEntry(SfxType::ExtractionLibrary, SfxGroup::ExtractionLibrary);
+    if (!library)
+        return ExtractionResult::LibraryMissing;
+    path = extractionFolder_ + library->name;
+    if (library->extracted)
+        return ExtractionResult::Done;
+    if (int result = ExtractEntry(static_cast<std::size_t>(library - entries_.data()), {}))
+        return result;
+    deleteList_.paths.push_back(path);
+    return ExtractionResult::Done;
+}
+
+int SfxArchive::ExtractCompressed(const std::vector<CompressedSource>& compressed,
+                                  const std::vector<std::size_t>& plain, const ExtractionCallbacks& callbacks)
+{
+    // A dialog with nothing to report would wait for its total for ever.
+    if (compressed.empty() && plain.empty())
+        return ExtractionResult::Done;
+    ExtractionJobItems items;
+    std::vector<std::wstring> packFolders;
+    std::wstring library;
+    if (!compressed.empty()) {
+        if (int result = ReadyExtractionLibrary(library))
+            return result;
+    }
+    for (const CompressedSource& source : compressed) {
+        ExtractionJobItem& item = *items.emplace_back(std::make_unique<ExtractionJobItem>());
+        if (!ExtractionDllLoaded() && !LoadExtractionDll(library))
+            return ExtractionResult::LibraryMissing;
+        item.entryIndex = source.entryIndex;
+        item.embedded = source.entryIndex >= 0 ? 1 : 0;
+        item.text = source.text;
+        if (BeginExtraction(source.path, item.context, source.offset, source.size, source.destination) != 0)
+            return ExtractionResult::LibraryFailed;
+        // A folder that cannot be made fails the library's extraction.
+        CreateFoldersFor(source.destination, true);
+        if (pack200 && source.holdsPackedJars)
+            packFolders.push_back(source.destination);
+        if (callbacks.reporter)
+            item.total = GetTotalFilesSize(item.context);
+    }
+    if (int result = ExtractionJob(*this, plain, std::move(items)).Run(callbacks))
+        return result;
+    return Pack200Job(std::move(packFolders)).Run(callbacks.steps);
+}
+
+ExtractedPath SfxArchive::ExtractCompressedMain(const ExtractionCallbacks& callbacks)
 {
     const SfxExternalEntry* main = FindExternal(SfxExternalKey::MainArchive);
     std::wstring path = main ? UnpackFolder() + main->name : std::wstring();
     ReplaceLastExtension(path, kMsiExtension);
-    // The archives beside the executable need the extraction library, which
-    // this program does not load yet.
-    return {path, ExtractionResult::LibraryMissing};
+    std::vector<CompressedSource> compressed;
+    for (std::uint32_t key : {SfxExternalKey::MainArchive, SfxExternalKey::FurtherArchive}) {
+        if (const SfxExternalEntry* archive = FindExternal(key))
+            compressed.push_back(BesideSource(*archive));
+    }
+    return {path, ExtractCompressed(compressed, {}, callbacks)};
 }
 
 int SfxArchive::CheckDiskSpace(const SfxFileEntry& entry, DiskSpacePrompt* prompt) const
@@ -396,10 +463,10 @@ int SfxArchive::CheckDiskSpace(const SfxFileEntry& entry, DiskSpacePrompt* promp
     return ExtractionResult::Done;
 }
 
-bool SfxArchive::CreateFoldersFor(const std::wstring& path)
+bool SfxArchive::CreateFoldersFor(const std::wstring& path, bool namesFolder)
 {
     std::vector<std::wstring> created;
-    if (CreateDirectoryTree(path, false, &created) != 0)
+    if (CreateDirectoryTree(path, namesFolder, &created) != 0)
         return false;
     // The extraction folder itself, when this made it, is never removed.
     for (std::wstring& folder : created) {

@@ -96,13 +96,33 @@ private:
     bool SpanFits(std::uint64_t storedPosition, std::uint64_t size) const noexcept;
     std::int64_t FilePosition(std::uint32_t storedPosition) const noexcept;
 
-    int ExtractCompressed(const std::vector<std::size_t>& compressed, const std::vector<std::size_t>& plain,
+    // A compressed archive for the extraction library: where its bytes lie
+    // and the folder it is unpacked into.
+    struct CompressedSource {
+        // -1 for an archive beside the executable, which is never marked extracted.
+        std::int32_t entryIndex;
+        std::wstring path;
+        std::uint64_t offset;
+        std::uint64_t size;
+        std::wstring destination;
+        // Shown as the current file while it is unpacked; mostly empty.
+        std::wstring text;
+        // Its folder's packed JAR files are unpacked afterwards.
+        bool holdsPackedJars;
+    };
+
+    int ExtractCompressed(const std::vector<CompressedSource>& compressed, const std::vector<std::size_t>& plain,
                           const ExtractionCallbacks& callbacks);
     ExtractedPath ExtractCompressedMain(const ExtractionCallbacks& callbacks);
+    CompressedSource EmbeddedSource(std::size_t index) const;
+    CompressedSource BesideSource(const SfxExternalEntry& external) const;
+    // Copies the extraction library to the extraction folder unless it is there.
+    int ReadyExtractionLibrary(std::wstring& path);
     int CheckDiskSpace(const SfxFileEntry& entry, DiskSpacePrompt* prompt) const;
-    // Creates the missing folders of the entry's path; those below the
-    // extraction folder go to the folder list.
-    bool CreateFoldersFor(const std::wstring& path);
+    // Creates the missing folders of the entry's path (of the folder itself
+    // when the path names one); those below the extraction folder go to the
+    // folder list.
+    bool CreateFoldersFor(const std::wstring& path, bool namesFolder = false);
 
     const SfxFileEntry* FindEntry(std::uint32_t type, std::uint32_t group) const;
     const SfxFileEntry* FindEntryByName(std::uint32_t type, const std::wstring& name) const;

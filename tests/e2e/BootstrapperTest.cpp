@@ -193,6 +193,58 @@ TEST_F(Bootstrapper, CompressedPackageOptionsFailSilentlyWithoutAPackage)
     }
 }
 
+// The package's extraction library unpacks the main archive into the folder,
+// under the progress dialog, which ends by itself or when the job fails; the
+// library itself does not stay.
+TEST_F(Bootstrapper, ExtractUnpacksACompressedPackageThroughItsLibrary)
+{
+    struct Case {
+        const wchar_t* package;
+        const wchar_t* message;
+        DWORD exitCode;
+    } cases[] = {
+        {L"compressed_0", nullptr, 0},
+        {L"compressed_3", L"An error occurred while extracting.", 1},
+        // Cancelled: no message.
+        {L"compressed_5", nullptr, static_cast<DWORD>(-1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.package));
+        const fs::path folder = work_ / c.package;
+        fs::create_directories(folder);
+        ChildProcess setup(Place(c.package).wstring(), {.arguments = L"/extract:\"" + folder.wstring() + L"\""});
+        if (c.message) {
+            std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 20s);
+            ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
+            EXPECT_EQ(box->text, c.message);
+            ASSERT_TRUE(box->Press(IDOK));
+        }
+        std::optional<DWORD> code = RunToEnd(setup);
+        ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+        EXPECT_EQ(*code, c.exitCode);
+        EXPECT_EQ(ReadAll(folder / L"main.msi"), ReadAll(Content(L"product.msi")));
+        EXPECT_EQ(fs::exists(folder / L"cabs" / L"data.cab"), c.exitCode == 0);
+        EXPECT_FALSE(fs::exists(folder / L"xlib.dll"));
+    }
+}
+
+TEST_F(Bootstrapper, APackedJarFileThatCannotBeUnpackedShowsTheToolsLog)
+{
+    const fs::path folder = work_ / L"out";
+    ChildProcess setup(Place(L"bad_jars").wstring(),
+                       {.arguments = L"/extractlzma", .environment = {{L"SETUP_TEST_EXTRACTION", folder.wstring()}}});
+    std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 20s);
+    ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(box->text, L"The bad.jar file can't be unpacked. Error message: unpack200: corrupted pack file");
+    ASSERT_TRUE(box->Press(IDOK));
+    std::optional<DWORD> code = RunToEnd(setup);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(*code, 1u);
+    EXPECT_TRUE(fs::exists(folder / L"main.msi"));
+    EXPECT_TRUE(fs::exists(folder / L"jars" / L"lib" / L"bad.jar.pack"));
+    EXPECT_FALSE(fs::exists(folder / L"jars" / L"lib" / L"bad.jar"));
+}
+
 TEST_F(Bootstrapper, DeleteCompressedLeavesUnrelatedFilesOfTheTemporaryFolder)
 {
     wchar_t temp[MAX_PATH];

@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <stdexcept>
 
 namespace {
 
@@ -37,6 +38,8 @@ public:
     bool PROGRESS_CALL Advance(std::uint64_t bytes) override
     {
         Log(L"advance " + std::to_wstring(bytes));
+        if (failAdvance)
+            throw std::runtime_error("the dialog failed");
         if (bytes >= cancelAt)
             cancelled_ = true;
         return cancelled_;
@@ -54,16 +57,17 @@ public:
         return std::move(log_);
     }
 
-    std::uint64_t cancelAt = UINT64_MAX;
-    bool spaceAnswer = false;
-
-private:
     void Log(std::wstring line)
     {
         std::lock_guard lock(mutex_);
         log_.push_back(std::move(line));
     }
 
+    std::uint64_t cancelAt = UINT64_MAX;
+    bool spaceAnswer = false;
+    bool failAdvance = false;
+
+private:
     std::mutex mutex_;
     std::vector<std::wstring> log_;
     HANDLE ready_ = nullptr;
@@ -150,17 +154,35 @@ TEST_F(ExtractionJobTest, WithoutRoomTheUserIsAskedAndARefusalEndsTheJob)
     }
 }
 
-TEST_F(ExtractionJobTest, TheProgressDialogEndsByItselfAtTheTotalEvenWhenItIsZero)
+// The real dialog: it ends by itself once the reported progress reaches the
+// total, even a total of zero, and the job closes it when it fails.
+TEST_F(ExtractionJobTest, TheProgressDialogEndsAtTheTotalOrWhenTheJobFails)
 {
-    for (const wchar_t* name : {L"roundtrip", L"empty"}) {
-        SCOPED_TRACE(Narrow(name));
+    const struct {
+        const wchar_t* package;
+        int result;
+        bool pack200;
+    } cases[] = {
+        {L"roundtrip", ExtractionResult::Done, false},
+        {L"empty", ExtractionResult::Done, false},
+        {L"compressed_0", ExtractionResult::Done, false},
+        {L"compressed_two_0", ExtractionResult::Done, false},
+        {L"compressed_jars", ExtractionResult::Done, true},
+        {L"compressed_3", ExtractionResult::LibraryFailed, false},
+        {L"compressed_5", ExtractionResult::Cancelled, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.package));
         SfxArchive archive;
-        archive.SetPackagePath(PackageFixture(name));
-        archive.SetExtractionFolder(At(name));
+        archive.SetPackagePath(PackageFixture(c.package));
+        archive.SetExtractionFolder(At(c.package));
         ASSERT_EQ(archive.Open(), ExtractionResult::Done);
+        archive.pack200 = c.pack200;
         SetupUi ui;
-        EXPECT_EQ(archive.ExtractAll(ui.GetProgress()), ExtractionResult::Done);
-        EXPECT_TRUE(Exists(archive.ExtractMsi({}).path));
+        EXPECT_EQ(archive.ExtractAll(ui.GetProgress()), c.result);
+        if (c.result == ExtractionResult::Done) {
+            EXPECT_TRUE(Exists(archive.ExtractMsi({}).path));
+        }
     }
 }
 
@@ -189,6 +211,160 @@ TEST_F(ExtractionJobTest, CancelInTheProgressDialogStopsTheCopyBeforeItsFirstChu
     CancellingPrompt prompt(dialog);
     EXPECT_EQ(archive.ExtractAll({&dialog, &prompt, nullptr}), ExtractionResult::Cancelled);
     EXPECT_TRUE(FolderTree(At(L"x")).empty());
+    EXPECT_FALSE(archive.Entries()[1].extracted);
+}
+
+}  // namespace
+
+namespace {
+
+// Writes down each archive marked extracted, in order with the progress reports.
+class MarkingArchive final : public SfxArchive {
+public:
+    explicit MarkingArchive(RecordingProgress& progress) : progress_(progress) {}
+    void MarkExtracted(std::size_t index, bool done) override
+    {
+        progress_.Log(L"mark " + std::to_wstring(static_cast<int>(index)) + L' ' + std::to_wstring(done));
+        SfxArchive::MarkExtracted(index, done);
+    }
+
+private:
+    RecordingProgress& progress_;
+};
+
+class CompressedExtraction : public WorkFolder {
+protected:
+    struct Run {
+        ExtractedPath msi;
+        std::vector<std::wstring> log;
+        std::vector<bool> extracted;
+    };
+
+    // Extracts the MSI of the package into the folder "x", which it leaves as
+    // the archive's destruction does; the library copied there goes with it.
+    Run ExtractMsi(const wchar_t* package, bool pack200 = false)
+    {
+        RecordingProgress progress;
+        Run run;
+        {
+            MarkingArchive archive(progress);
+            archive.SetPackagePath(PackageFixture(package));
+            archive.SetExtractionFolder(At(L"x"));
+            archive.keepMode = SfxKeepMode::KeepMain;
+            archive.pack200 = pack200;
+            EXPECT_EQ(archive.Open(), ExtractionResult::Done);
+            run.msi = archive.ExtractMsi({&progress, &progress, nullptr});
+            for (const SfxFileEntry& entry : archive.Entries())
+                run.extracted.push_back(entry.extracted);
+        }
+        EXPECT_FALSE(Exists(At(L"x\\xlib.dll")));
+        run.log = progress.TakeLog();
+        return run;
+    }
+
+    std::string Read(const std::wstring& relative) const { return ReadWholeFile(At(relative)); }
+};
+
+TEST_F(CompressedExtraction, TheLibrarysAnswerDecidesTheResult)
+{
+    const struct {
+        const wchar_t* package;
+        int result;
+    } cases[] = {
+        {L"compressed_0", ExtractionResult::Done},
+        // Any answer but 3 and 5 is success.
+        {L"compressed_1", ExtractionResult::Done},
+        {L"compressed_delta", ExtractionResult::Done},
+        {L"compressed_3", ExtractionResult::LibraryFailed},
+        {L"compressed_5", ExtractionResult::Cancelled},
+        // The library refuses an archive that names a file outside the destination.
+        {L"compressed_hostile", ExtractionResult::LibraryFailed},
+    };
+    const std::string cabinet = PackageContent(L"cabinet.bin");
+    const std::string msi = PackageContent(L"product.msi");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.package));
+        const Run run = ExtractMsi(c.package);
+        EXPECT_EQ(run.msi.result, c.result);
+        EXPECT_EQ(run.msi.path, L"\\\\?\\" + At(L"x\\main.msi"));
+        const bool done = c.result == ExtractionResult::Done;
+        EXPECT_EQ(std::count(run.log.begin(), run.log.end(), L"mark 1 1"), done ? 1 : 0);
+        // A failure before the job leaves no dialog to close.
+        const auto opened = std::count(run.log.begin(), run.log.end(), L"modal");
+        EXPECT_EQ(std::count(run.log.begin(), run.log.end(), L"close"), done ? 0 : opened);
+        if (done) {
+            EXPECT_EQ(run.log.front(), L"total " + std::to_wstring(msi.size() + cabinet.size()));
+            EXPECT_EQ(Read(L"x\\main.msi"), msi);
+            EXPECT_EQ(Read(L"x\\cabs\\data.cab"), cabinet);
+        }
+        EXPECT_FALSE(Exists(At(L"outside.txt")));
+        DeleteFolderContents(root);
+    }
+}
+
+TEST_F(CompressedExtraction, EachEmbeddedArchiveIsMarkedOnceItIsUnpacked)
+{
+    const std::wstring second = At(L"x\\more\\second.pkg");
+    const Run run = ExtractMsi(L"compressed_two_0");
+    ASSERT_EQ(run.msi.result, ExtractionResult::Done);
+    const auto at = [&](const std::wstring& line) { return std::find(run.log.begin(), run.log.end(), line); };
+    // The second archive's path is its progress text.
+    EXPECT_LT(at(L"mark 1 1"), at(L"file " + second));
+    EXPECT_LT(at(L"file " + second), at(L"mark 2 1"));
+    EXPECT_NE(at(L"mark 2 1"), run.log.end());
+    EXPECT_EQ(Read(L"x\\more\\second\\b.txt"), "b");
+
+    const Run failed = ExtractMsi(L"compressed_two_3");
+    EXPECT_EQ(failed.msi.result, ExtractionResult::LibraryFailed);
+    EXPECT_EQ(failed.extracted, (std::vector<bool>{true, true, false}));
+}
+
+TEST_F(CompressedExtraction, ArchivesBesideTheExecutableGoToTheUnpackFolderAndAreNeverMarked)
+{
+    const Run run = ExtractMsi(L"compressed_beside");
+    ASSERT_EQ(run.msi.result, ExtractionResult::Done);
+    const std::vector<std::wstring> unpacked = FolderTree(At(L"x"));
+    ASSERT_EQ(unpacked.size(), 7u);
+    const std::wstring folder = unpacked[0];
+    EXPECT_EQ(run.msi.path, L"\\\\?\\" + At(L"x\\" + folder + L"\\main.msi"));
+    EXPECT_EQ(unpacked, (std::vector<std::wstring>{folder, folder + L"\\cabs", folder + L"\\cabs\\data.cab",
+                                                   folder + L"\\main.msi", folder + L"\\second",
+                                                   folder + L"\\second\\a.txt", folder + L"\\second\\b.txt"}));
+    const auto marks = std::count_if(run.log.begin(), run.log.end(), [](const auto& line) { return line.starts_with(L"mark"); });
+    EXPECT_EQ(marks, 2);
+    EXPECT_EQ(std::count(run.log.begin(), run.log.end(), L"mark -1 0"), 2);
+}
+
+TEST_F(CompressedExtraction, PackedJarFilesOfATypeSixArchiveAreUnpackedWhenAsked)
+{
+    for (bool pack200 : {false, true}) {
+        SCOPED_TRACE(pack200);
+        ASSERT_EQ(ExtractMsi(L"compressed_jars", pack200).msi.result, ExtractionResult::Done);
+        EXPECT_EQ(Exists(At(L"x\\jars\\lib\\a.jar.pack")), !pack200);
+        EXPECT_EQ(Exists(At(L"x\\jars\\lib\\sub\\C.JAR.PACK")), !pack200);
+        EXPECT_TRUE(Exists(At(L"x\\jars\\lib\\b.pack")));
+        if (pack200) {
+            EXPECT_EQ(Read(L"x\\jars\\lib\\a.jar"), "a-jar");
+            EXPECT_EQ(Read(L"x\\jars\\lib\\sub\\C.JAR"), "c-jar");
+        }
+        DeleteFolderContents(root);
+    }
+}
+
+// The library is C code: a failure of the dialog's side must not unwind
+// through it. The library is told to stop, and the failure comes out of the job.
+TEST_F(CompressedExtraction, AFailingProgressStopsTheLibraryAndIsThrownOnceItHasReturned)
+{
+    RecordingProgress progress;
+    progress.failAdvance = true;
+    SfxArchive archive;
+    archive.SetPackagePath(PackageFixture(L"compressed_0"));
+    archive.SetExtractionFolder(At(L"x"));
+    ASSERT_EQ(archive.Open(), ExtractionResult::Done);
+    EXPECT_THROW(archive.ExtractMsi({&progress, &progress, nullptr}), std::runtime_error);
+    const std::vector<std::wstring> log = progress.TakeLog();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](const auto& line) { return line.starts_with(L"advance"); }), 1);
+    EXPECT_EQ(log.back(), L"close");
     EXPECT_FALSE(archive.Entries()[1].extracted);
 }
 

@@ -4,6 +4,7 @@
 #include "setup/Messages.h"
 #include "setup/ProgressDialog.h"
 #include "setup/SetupUi.h"
+#include "tests/CallSlot.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,6 @@
 namespace {
 
 using Log = std::vector<std::string>;
-
-// The C view of an interface: slot N of the table the object points at.
-template <class Result, class... Arguments>
-Result CallSlot(void* object, int slot, Arguments... arguments)
-{
-    using Function = Result(__attribute__((thiscall)) *)(void*, Arguments...);
-    void** table = *static_cast<void***>(object);
-    return reinterpret_cast<Function>(table[slot])(object, arguments...);
-}
 
 std::string Text(const wchar_t* text)
 {

@@ -258,7 +258,7 @@ TEST_F(SfxArchiveTest, MovingTheExtractionFolderForgetsWhatWasExtractedAndDelete
     EXPECT_TRUE(Exists(At(L"second\\product.msi")));
 }
 
-TEST_F(SfxArchiveTest, CompressedArchivesWaitForTheExtractionLibrary)
+TEST_F(SfxArchiveTest, CompressedArchivesOfAPackageWithoutTheExtractionLibraryAreNotUnpacked)
 {
     SfxArchive archive;
     archive.SetPackagePath(PackageFixture(L"compressed"));

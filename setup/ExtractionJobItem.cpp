@@ -1,0 +1,8 @@
+#include "setup/ExtractionJobItem.h"
+
+#include "setup/ExtractionLibrary.h"
+
+ExtractionJobItem::~ExtractionJobItem()
+{
+    UnloadExtractionDll(context);
+}
