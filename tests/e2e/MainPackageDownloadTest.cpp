@@ -24,11 +24,6 @@ namespace {
 // Served by the test server from the folder of the test programs.
 constexpr wchar_t kServed[] = L"main-package-download.msi";
 
-std::wstring FileNameOf(const std::wstring& url)
-{
-    return url.substr(url.rfind(L'/') + 1);
-}
-
 class MainPackageDownload : public testing::Test {
 protected:
     void SetUp() override
@@ -85,12 +80,12 @@ TEST_F(MainPackageDownload, APackageWithTheRightDigestIsInstalledAndDeleted)
     ASSERT_TRUE(code) << Narrow(DescribeWindows(run));
     EXPECT_EQ(*code, 0u);
     EXPECT_TRUE(IsInstallFixtureInstalled());
-    EXPECT_FALSE(fs::exists(Extraction() / kServed));
-    EXPECT_FALSE(fs::exists(Extraction() / (std::wstring(kServed) + L".part")));
+    // The folder the download made goes with the file.
+    EXPECT_FALSE(fs::exists(Extraction()));
 }
 
 // Each refusal is shown with the address, in a box or on the debugger output
-// of a quiet run, installs nothing and leaves no file behind.
+// of a quiet run, installs nothing and leaves no file or folder behind.
 TEST_F(MainPackageDownload, APackageThatCannotBeDownloadedOrVerifiedIsRefused)
 {
     struct Case {
@@ -103,6 +98,7 @@ TEST_F(MainPackageDownload, APackageThatCannotBeDownloadedOrVerifiedIsRefused)
         {"wrong digest", Address(), L"0123456789abcdef0123456789abcdef", L"is not the one this setup expects"},
         {"no digest, unsigned", Address(), L"", L"is not the one this setup expects"},
         {"not found", servers_.Http(L"/files/absent.msi"), Md5Of(ReadAll(Served())), L"could not be downloaded"},
+        {"no file name", servers_.Http(L"/files/"), L"", L"could not be downloaded"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,8 +116,7 @@ TEST_F(MainPackageDownload, APackageThatCannotBeDownloadedOrVerifiedIsRefused)
         EXPECT_TRUE(quiet.WaitForDebugOutput(c.url, 60s));
         EXPECT_EQ(quiet.WaitForExit(20s), std::optional<DWORD>(1));
         EXPECT_FALSE(IsInstallFixtureInstalled());
-        EXPECT_FALSE(fs::exists(Extraction() / FileNameOf(c.url)));
-        EXPECT_FALSE(fs::exists(Extraction() / (FileNameOf(c.url) + L".part")));
+        EXPECT_FALSE(fs::exists(Extraction()));
     }
 }
 
