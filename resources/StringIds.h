@@ -68,7 +68,8 @@
 
 // Shown by the parts of the program that are not built yet.
 #define IDS_ENGINE_NOT_BUILT 65101
-#define IDS_MAIN_PACKAGE_DOWNLOAD_NOT_BUILT 65102
+#define IDS_MAIN_PACKAGE_NOT_DOWNLOADED 65103
+#define IDS_MAIN_PACKAGE_NOT_VERIFIED 65104
 
 #define IDI_SETUP 128
 

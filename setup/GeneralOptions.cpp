@@ -33,6 +33,7 @@ void ReadGeneralOptions(const IniDocument& document, GeneralOptions& options)
     ReadIniValue(*section, L"MinWIVer", options.minWIVer);
     ReadIniValue(*section, L"DownloadFolder", options.downloadFolder);
     ReadIniValue(*section, L"MainAppURL", options.mainAppURL);
+    ReadIniValue(*section, L"MainAppMD5", options.mainAppMD5);
     ReadIniValue(*section, L"LanguageList", options.languageList);
     if (ReadIniValue(*section, L"ExtractionFolder", options.extractionFolder)) {
         options.extractionFolder = CleanPath(options.extractionFolder);

@@ -13,6 +13,9 @@ struct GeneralOptions {
     std::wstring minWIVer;
     std::wstring downloadFolder;
     std::wstring mainAppURL;
+    // The MD5 digest of the package at mainAppURL; without it the package
+    // must be signed.
+    std::wstring mainAppMD5;
     std::wstring languageList;
     // Cleaned, with a trailing backslash; its references are expanded later.
     std::wstring extractionFolder;

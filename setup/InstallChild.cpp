@@ -4,16 +4,20 @@
 
 #include "setup/SetupApp.h"
 
+#include "core/FolderTree.h"
 #include "core/PathText.h"
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
 #include "setup/ExtractionResults.h"
 #include "setup/InstallCommandLine.h"
+#include "setup/MainPackageDownload.h"
 #include "setup/Messages.h"
 #include "setup/ModulePath.h"
+#include "setup/PackagePaths.h"
 #include "setup/Processes.h"
 #include "setup/ProductQueries.h"
 #include "setup/ResourceStrings.h"
+#include "setup/WinInetDownloader.h"
 #include "setup/Wow64.h"
 
 #include <windows.h>
@@ -39,14 +43,8 @@ bool ShowsExtractionProgress(const SetupOptions& options, std::uint32_t flags)
 
 int SetupApp::RunInstall(std::wstring& commandLine, const SetupOptions& options, const InstanceOptions& instances)
 {
-    // A downloaded package may be installed only once it has been verified,
-    // and nothing here downloads yet.
-    if (!options.general.mainAppURL.empty()) {
-        ui_.HidePreparing();
-        ShowErrorText(FormatTextById(IDS_MAIN_PACKAGE_DOWNLOAD_NOT_BUILT, {options.general.mainAppURL}), false);
-        exitCode = 1;
-        return 1;
-    }
+    if (!options.general.mainAppURL.empty())
+        return RunDownloadedInstall(commandLine, options, instances);
 
     ProgressInterfaces progress{};
     // The dialog keeps the pointer: the text lives until the dialog is released.
@@ -84,6 +82,36 @@ int SetupApp::RunInstall(std::wstring& commandLine, const SetupOptions& options,
     if (exitCode == ERROR_INSTALL_USEREXIT)
         exitCode = -1;
     return exitCode;
+}
+
+int SetupApp::RunDownloadedInstall(std::wstring& commandLine, const SetupOptions& options,
+                                   const InstanceOptions& instances)
+{
+    const std::wstring& url = options.general.mainAppURL;
+    const std::wstring folder(WithoutLongPathPrefix(archive_.ExtractionFolder()));
+    std::vector<std::wstring> createdFolders;
+    CreateDirectoryTree(folder, true, &createdFolders);
+    WinInetDownloader downloader;
+    const MainPackage package = DownloadMainPackage(downloader, folder, url, options.general.mainAppMD5);
+    int result = 1;
+    if (package.outcome != MainPackageOutcome::Verified) {
+        ui_.HidePreparing();
+        const unsigned message = package.outcome == MainPackageOutcome::NotVerified ? IDS_MAIN_PACKAGE_NOT_VERIFIED
+                                                                                     : IDS_MAIN_PACKAGE_NOT_DOWNLOADED;
+        ShowErrorText(FormatTextById(message, {url}), false);
+        exitCode = 1;
+    } else if (!BuildInstallCommandLine(commandLine, GetModulePath(), package.path, options, instances)) {
+        result = -1;
+    } else {
+        LaunchInstallerProcess(commandLine);
+        result = exitCode;
+    }
+    // Windows Installer keeps its own copy of what it installed: the
+    // download is of no more use whatever the child did.
+    ::DeleteFileW(package.path.c_str());
+    if (!createdFolders.empty())
+        RemoveFoldersUpTo(createdFolders.back(), GetDirectory(createdFolders.front()));
+    return result;
 }
 
 bool SetupApp::BuildInstallCommandLine(std::wstring& commandLine, const std::wstring& executablePath,

@@ -68,6 +68,9 @@ private:
     // declined an instance upgrade, an extraction result when that failed,
     // otherwise the exit code.
     int RunInstall(std::wstring& commandLine, const SetupOptions& options, const InstanceOptions& instances);
+    // The same for a main package that is downloaded and verified first; 1
+    // when that fails.
+    int RunDownloadedInstall(std::wstring& commandLine, const SetupOptions& options, const InstanceOptions& instances);
     // False only when the user declined an instance upgrade.
     bool BuildInstallCommandLine(std::wstring& commandLine, const std::wstring& executablePath,
                                  const std::wstring& packagePath, const SetupOptions& options,

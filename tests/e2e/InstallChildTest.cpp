@@ -79,25 +79,4 @@ TEST_F(InstallChild, ACancelledBasicUiRunEndsWithMinusOneAndDeletesWhatItExtract
     EXPECT_FALSE(fs::exists(ExtractedMsi()));
 }
 
-TEST_F(InstallChild, AMainPackageToDownloadIsRefusedWithItsAddress)
-{
-    const std::wstring address = L"http://127.0.0.1:9/product.msi";
-    const fs::path setup = Place(L"download");
-    {
-        ChildProcess run(setup, {});
-        std::optional<MessageBoxWindow> box = WaitForMessageBox(run, 20s);
-        ASSERT_TRUE(box) << Narrow(DescribeWindows(run));
-        EXPECT_THAT(box->text, testing::HasSubstr(address));
-        ASSERT_TRUE(box->Press(IDOK));
-        std::optional<DWORD> code = run.WaitForExit(20s);
-        ASSERT_TRUE(code) << Narrow(DescribeWindows(run));
-        EXPECT_EQ(*code, 1u);
-    }
-    ChildProcess quiet(setup, {.arguments = L"/exenoui", .asDebugger = true});
-    EXPECT_TRUE(quiet.WaitForDebugOutput(address, 20s));
-    std::optional<DWORD> code = quiet.WaitForExit(20s);
-    ASSERT_TRUE(code);
-    EXPECT_EQ(*code, 1u);
-}
-
 }  // namespace

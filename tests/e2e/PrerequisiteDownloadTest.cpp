@@ -6,16 +6,13 @@
 #include "tests/DownloadServers.h"
 #include "tests/NarrowText.h"
 #include "tests/e2e/InstallFixture.h"
+#include "tests/e2e/SetupFiles.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/Window.h"
 
 #include <gtest/gtest.h>
 
-#include <wincrypt.h>
-
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <string>
 
@@ -25,52 +22,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr wchar_t kInstaller[] = L"prereq_installer_fixture.exe";
-
-std::string ReadAll(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-// The digest as lower-case hexadecimal, computed by the system.
-std::wstring Md5Of(const std::string& bytes)
-{
-    HCRYPTPROV provider = 0;
-    HCRYPTHASH hash = 0;
-    std::wstring text;
-    if (::CryptAcquireContextW(&provider, nullptr, nullptr, PROV_RSA_FULL, CRYPT_VERIFYCONTEXT) &&
-        ::CryptCreateHash(provider, CALG_MD5, 0, 0, &hash) &&
-        ::CryptHashData(hash, reinterpret_cast<const BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size()), 0)) {
-        BYTE digest[16];
-        DWORD size = sizeof(digest);
-        if (::CryptGetHashParam(hash, HP_HASHVAL, digest, &size, 0)) {
-            for (BYTE b : digest) {
-                wchar_t pair[3];
-                swprintf(pair, 3, L"%02x", b);
-                text += pair;
-            }
-        }
-    }
-    if (hash)
-        ::CryptDestroyHash(hash);
-    if (provider)
-        ::CryptReleaseContext(provider, 0);
-    return text;
-}
-
-// The setup options beside the executable, as the package builder writes them.
-void WriteIni(const fs::path& path, const std::wstring& text)
-{
-    std::wstring crlf;
-    for (wchar_t c : text) {
-        if (c == L'\n')
-            crlf += L'\r';
-        crlf += c;
-    }
-    std::ofstream file(path, std::ios::binary);
-    file.write("\xFF\xFE", 2);
-    file.write(reinterpret_cast<const char*>(crlf.data()), static_cast<std::streamsize>(crlf.size() * sizeof(wchar_t)));
-}
 
 class PrerequisiteDownload : public testing::Test {
 protected:

@@ -41,8 +41,8 @@ void ExpectDefaults(const GeneralOptions& general, const LaunchConditions& condi
 {
     for (const std::wstring* text :
          {&general.mainAppCmdLine, &general.options, &general.minWIVer, &general.downloadFolder, &general.mainAppURL,
-          &general.languageList, &general.extractionFolder, &general.langs, &general.packageCode,
-          &general.defaultProdCode, &general.productCode, &general.upgradeCode})
+          &general.mainAppMD5, &general.languageList, &general.extractionFolder, &general.langs,
+          &general.packageCode, &general.defaultProdCode, &general.productCode, &general.upgradeCode})
         EXPECT_EQ(*text, L"") << what;
     EXPECT_EQ(general.keepFiles, 0) << what;
     EXPECT_FALSE(general.packJars || general.allPlatforms || general.extUI) << what;
@@ -93,6 +93,7 @@ TEST(SetupOptions, EveryGeneralOptionAndLaunchCondition)
         L"MinWIVer=3.1",
         L"DownloadFolder=[TempFolder]Downloads",
         L"MainAppURL=http://127.0.0.1/app",
+        L"MainAppMD5=0123456789ABCDEF0123456789abcdef",
         L"LanguageList=1033;1031",
         L"ExtractionFolder=[TempFolder]\\App.\\..\\Extract \\",
         L"KeepFiles=complete",
@@ -133,6 +134,7 @@ TEST(SetupOptions, EveryGeneralOptionAndLaunchCondition)
     EXPECT_EQ(general.minWIVer, L"3.1");
     EXPECT_EQ(general.downloadFolder, L"[TempFolder]Downloads");
     EXPECT_EQ(general.mainAppURL, L"http://127.0.0.1/app");
+    EXPECT_EQ(general.mainAppMD5, L"0123456789ABCDEF0123456789abcdef");
     EXPECT_EQ(general.languageList, L"1033;1031");
     EXPECT_EQ(general.extractionFolder, L"[TempFolder]Extract\\");
     EXPECT_EQ(general.keepFiles, 2);

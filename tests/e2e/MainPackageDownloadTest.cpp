@@ -1,0 +1,123 @@
+// A setup whose main package lies on a local web server: it is downloaded,
+// installed once its digest or signature shows it is the expected one, and
+// deleted in every case.
+
+#include "tests/DownloadServers.h"
+#include "tests/NarrowText.h"
+#include "tests/e2e/InstallFixture.h"
+#include "tests/e2e/SetupFiles.h"
+#include "tests/harness/ChildProcess.h"
+#include "tests/harness/Window.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+// Served by the test server from the folder of the test programs.
+constexpr wchar_t kServed[] = L"main-package-download.msi";
+
+class MainPackageDownload : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::optional<DownloadServers> found = FindDownloadServers();
+        ASSERT_TRUE(found) << kNoDownloadServers;
+        servers_ = *found;
+        wchar_t temp[MAX_PATH];
+        ::GetTempPathW(MAX_PATH, temp);
+        work_ = fs::path(temp) / L"main-package-download-test";
+        fs::remove_all(work_);
+        fs::create_directories(work_);
+        const fs::path fixtures = fs::path(ExecutableFolder()) / L"fixtures";
+        fs::copy_file(fixtures / L"bootstrapper" / L"beside" / L"setup.exe", work_ / L"setup.exe");
+        fs::copy_file(fixtures / L"install-cancel-no.msi", Served(), fs::copy_options::overwrite_existing);
+    }
+
+    void TearDown() override
+    {
+        if (IsInstallFixtureInstalled()) {
+            ChildProcess removal(SystemMsiexec(), {.arguments = InstallFixtureRemoval()});
+            EXPECT_EQ(removal.WaitForExit(60s), std::optional<DWORD>(0));
+        }
+        std::error_code ignored;
+        fs::remove_all(work_, ignored);
+        fs::remove(Served(), ignored);
+    }
+
+    static fs::path Served() { return fs::path(ExecutableFolder()) / kServed; }
+    std::wstring Address() const { return servers_.Http(std::wstring(L"/files/") + kServed); }
+
+    // The extraction folder is below the work folder, so the download is
+    // looked for where it lands.
+    void WriteOptions(const std::wstring& url, const std::wstring& md5)
+    {
+        WriteIni(work_ / L"setup.ini", L"[GeneralOptions]\nProductName=Install Fixture\n"
+                                       L"ExtractionFolder=" + Extraction().wstring() + L"\n"
+                                       L"MainAppURL=" + url + L"\nMainAppMD5=" + md5 + L"\n");
+    }
+
+    fs::path Extraction() const { return work_ / L"extracted"; }
+    fs::path Setup() const { return work_ / L"setup.exe"; }
+
+    DownloadServers servers_;
+    fs::path work_;
+};
+
+TEST_F(MainPackageDownload, APackageWithTheRightDigestIsInstalledAndDeleted)
+{
+    ASSERT_FALSE(IsInstallFixtureInstalled());
+    WriteOptions(Address(), Md5Of(ReadAll(Served())));
+    ChildProcess run(Setup(), {.arguments = L"/exenoui"});
+    std::optional<DWORD> code = run.WaitForExit(120s);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(run));
+    EXPECT_EQ(*code, 0u);
+    EXPECT_TRUE(IsInstallFixtureInstalled());
+    // The folder the download made goes with the file.
+    EXPECT_FALSE(fs::exists(Extraction()));
+}
+
+// Each refusal is shown with the address, in a box or on the debugger output
+// of a quiet run, installs nothing and leaves no file or folder behind.
+TEST_F(MainPackageDownload, APackageThatCannotBeDownloadedOrVerifiedIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::wstring url;
+        std::wstring md5;
+        const wchar_t* message;
+    };
+    const Case cases[] = {
+        {"wrong digest", Address(), L"0123456789abcdef0123456789abcdef", L"is not the one this setup expects"},
+        {"no digest, unsigned", Address(), L"", L"is not the one this setup expects"},
+        {"not found", servers_.Http(L"/files/absent.msi"), Md5Of(ReadAll(Served())), L"could not be downloaded"},
+        {"no file name", servers_.Http(L"/files/"), L"", L"could not be downloaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteOptions(c.url, c.md5);
+        {
+            ChildProcess run(Setup(), {});
+            std::optional<MessageBoxWindow> box = WaitForMessageBox(run, 60s);
+            ASSERT_TRUE(box) << Narrow(DescribeWindows(run));
+            EXPECT_THAT(box->text, testing::HasSubstr(c.url));
+            EXPECT_THAT(box->text, testing::HasSubstr(c.message));
+            ASSERT_TRUE(box->Press(IDOK));
+            EXPECT_EQ(run.WaitForExit(20s), std::optional<DWORD>(1));
+        }
+        ChildProcess quiet(Setup(), {.arguments = L"/exenoui", .asDebugger = true});
+        EXPECT_TRUE(quiet.WaitForDebugOutput(c.url, 60s));
+        EXPECT_EQ(quiet.WaitForExit(20s), std::optional<DWORD>(1));
+        EXPECT_FALSE(IsInstallFixtureInstalled());
+        EXPECT_FALSE(fs::exists(Extraction()));
+    }
+}
+
+}  // namespace
