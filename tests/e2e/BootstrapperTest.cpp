@@ -502,10 +502,7 @@ class RemovableDrive : public Bootstrapper {
 protected:
     void TearDown() override
     {
-        if (IsInstallFixtureInstalled()) {
-            ChildProcess removal(SystemMsiexec(), {.arguments = InstallFixtureRemoval()});
-            EXPECT_EQ(removal.WaitForExit(120s), std::optional<DWORD>(0));
-        }
+        RemoveInstallFixture();
         DefineDrive(kLetter, DRIVE_NO_ROOT_DIR, nullptr);
         Bootstrapper::TearDown();
     }

@@ -43,9 +43,7 @@ protected:
 
     void TearDown() override
     {
-        if (IsInstallFixtureInstalled()) {
-            EXPECT_EQ(RunToExit(SystemMsiexec(), InstallFixtureRemoval()), 0u);
-        }
+        RemoveInstallFixture();
     }
 
     fs::path Place(const wchar_t* package)

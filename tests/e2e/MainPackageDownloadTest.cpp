@@ -2,9 +2,8 @@
 // installed once its digest or signature shows it is the expected one, and
 // deleted in every case.
 
-#include "tests/DownloadServers.h"
 #include "tests/NarrowText.h"
-#include "tests/e2e/InstallFixture.h"
+#include "tests/e2e/ServedSetupTest.h"
 #include "tests/e2e/SetupFiles.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/Window.h"
@@ -24,31 +23,23 @@ namespace {
 // Served by the test server from the folder of the test programs.
 constexpr wchar_t kServed[] = L"main-package-download.msi";
 
-class MainPackageDownload : public testing::Test {
+class MainPackageDownload : public ServedSetupTest {
 protected:
+    MainPackageDownload() : ServedSetupTest(L"main-package-download-test", {L"setup.exe"}) {}
+
     void SetUp() override
     {
-        std::optional<DownloadServers> found = FindDownloadServers();
-        ASSERT_TRUE(found) << kNoDownloadServers;
-        servers_ = *found;
-        wchar_t temp[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, temp);
-        work_ = fs::path(temp) / L"main-package-download-test";
-        fs::remove_all(work_);
-        fs::create_directories(work_);
-        const fs::path fixtures = fs::path(ExecutableFolder()) / L"fixtures";
-        fs::copy_file(fixtures / L"bootstrapper" / L"beside" / L"setup.exe", work_ / L"setup.exe");
-        fs::copy_file(fixtures / L"install-cancel-no.msi", Served(), fs::copy_options::overwrite_existing);
+        ServedSetupTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        fs::copy_file(fs::path(ExecutableFolder()) / L"fixtures" / L"install-cancel-no.msi", Served(),
+                      fs::copy_options::overwrite_existing);
     }
 
     void TearDown() override
     {
-        if (IsInstallFixtureInstalled()) {
-            ChildProcess removal(SystemMsiexec(), {.arguments = InstallFixtureRemoval()});
-            EXPECT_EQ(removal.WaitForExit(60s), std::optional<DWORD>(0));
-        }
+        ServedSetupTest::TearDown();
         std::error_code ignored;
-        fs::remove_all(work_, ignored);
         fs::remove(Served(), ignored);
     }
 
@@ -66,9 +57,6 @@ protected:
 
     fs::path Extraction() const { return work_ / L"extracted"; }
     fs::path Setup() const { return work_ / L"setup.exe"; }
-
-    DownloadServers servers_;
-    fs::path work_;
 };
 
 TEST_F(MainPackageDownload, APackageWithTheRightDigestIsInstalledAndDeleted)

@@ -3,9 +3,8 @@
 // digest does not match; one already there counts only with the right digest.
 // Once the prerequisite is done the setup installs its product.
 
-#include "tests/DownloadServers.h"
 #include "tests/NarrowText.h"
-#include "tests/e2e/InstallFixture.h"
+#include "tests/e2e/ServedSetupTest.h"
 #include "tests/e2e/SetupFiles.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/Window.h"
@@ -23,32 +22,9 @@ namespace {
 
 constexpr wchar_t kInstaller[] = L"prereq_installer_fixture.exe";
 
-class PrerequisiteDownload : public testing::Test {
+class PrerequisiteDownload : public ServedSetupTest {
 protected:
-    void SetUp() override
-    {
-        std::optional<DownloadServers> found = FindDownloadServers();
-        ASSERT_TRUE(found) << kNoDownloadServers;
-        servers_ = *found;
-        wchar_t temp[MAX_PATH];
-        ::GetTempPathW(MAX_PATH, temp);
-        work_ = fs::path(temp) / L"prerequisite-download-test";
-        fs::remove_all(work_);
-        fs::create_directories(work_);
-        const fs::path package = fs::path(ExecutableFolder()) / L"fixtures" / L"bootstrapper" / L"beside";
-        for (const wchar_t* name : {L"setup.exe", L"product.msi"})
-            fs::copy_file(package / name, work_ / name);
-    }
-
-    void TearDown() override
-    {
-        if (IsInstallFixtureInstalled()) {
-            ChildProcess removal(SystemMsiexec(), {.arguments = InstallFixtureRemoval()});
-            EXPECT_EQ(removal.WaitForExit(60s), std::optional<DWORD>(0));
-        }
-        std::error_code ignored;
-        fs::remove_all(work_, ignored);
-    }
+    PrerequisiteDownload() : ServedSetupTest(L"prerequisite-download-test", {L"setup.exe", L"product.msi"}) {}
 
     // Runs the setup (quiet unless told otherwise) with a prerequisite that
     // is missing and is downloaded from the test server; its exit code.
@@ -72,9 +48,6 @@ protected:
     fs::path Log() const { return work_ / L"installer.log"; }
     fs::path Downloaded() const { return work_ / kInstaller; }
     static std::string Installer() { return ReadAll(fs::path(ExecutableFolder()) / kInstaller); }
-
-    DownloadServers servers_;
-    fs::path work_;
 };
 
 TEST_F(PrerequisiteDownload, TheDownloadedInstallerRunsWhenItsDigestMatches)

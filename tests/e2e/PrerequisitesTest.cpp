@@ -53,10 +53,7 @@ protected:
 
     void TearDown() override
     {
-        if (IsInstallFixtureInstalled()) {
-            ChildProcess removal(SystemMsiexec(), {.arguments = InstallFixtureRemoval()});
-            EXPECT_EQ(removal.WaitForExit(60s), std::optional<DWORD>(0));
-        }
+        RemoveInstallFixture();
         ::RegDeleteTreeW(HKEY_CURRENT_USER, kInstalledKey);
         RemoveRunValue();
         std::error_code ignored;
