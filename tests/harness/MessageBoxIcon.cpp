@@ -2,6 +2,7 @@
 
 #include "core/Handle.h"
 
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -59,15 +60,16 @@ std::optional<Window> IconControl(const MessageBoxWindow& box)
     return std::nullopt;
 }
 
-}  // namespace
+struct Match {
+    MessageBoxIcon icon = MessageBoxIcon::None;
+    long difference = LONG_MAX;
+};
 
-MessageBoxIcon IdentifyMessageBoxIcon(const MessageBoxWindow& box)
+// The standard icon closest to what the screen shows at the control now.
+Match ClosestStandardIcon(const Window& icon)
 {
-    const std::optional<Window> icon = IconControl(box);
-    if (!icon)
-        return MessageBoxIcon::None;
     RECT rect{};
-    ::GetWindowRect(icon->Handle(), &rect);
+    ::GetWindowRect(icon.Handle(), &rect);
     const int width = rect.right - rect.left;
     const int height = rect.bottom - rect.top;
     ScreenDc screen;
@@ -75,7 +77,7 @@ MessageBoxIcon IdentifyMessageBoxIcon(const MessageBoxWindow& box)
         ::BitBlt(dc, 0, 0, width, height, screen.dc, rect.left, rect.top, SRCCOPY);
     });
     if (shown.empty())
-        return MessageBoxIcon::None;
+        return {};
 
     // Each standard icon over the background the box shows at its corner.
     const std::uint32_t background = shown.front();
@@ -86,8 +88,7 @@ MessageBoxIcon IdentifyMessageBoxIcon(const MessageBoxWindow& box)
                       {MessageBoxIcon::Warning, IDI_EXCLAMATION},
                       {MessageBoxIcon::Information, IDI_ASTERISK},
                       {MessageBoxIcon::Question, IDI_QUESTION}};
-    MessageBoxIcon best = MessageBoxIcon::None;
-    long bestDifference = LONG_MAX;
+    Match best;
     for (const auto& candidate : candidates) {
         const std::vector<std::uint32_t> drawn = Pixels(screen.dc, width, height, [&](HDC dc) {
             UniqueGdiObject brush(::CreateSolidBrush(
@@ -97,12 +98,34 @@ MessageBoxIcon IdentifyMessageBoxIcon(const MessageBoxWindow& box)
             ::DrawIconEx(dc, 0, 0, ::LoadIconW(nullptr, candidate.id), 0, 0, 0, nullptr, DI_NORMAL);
         });
         const long difference = Difference(shown, drawn);
-        if (difference < bestDifference) {
-            bestDifference = difference;
-            best = candidate.icon;
-        }
+        if (difference < best.difference)
+            best = {candidate.icon, difference};
     }
     return best;
+}
+
+}  // namespace
+
+MessageBoxIcon IdentifyMessageBoxIcon(const MessageBoxWindow& box)
+{
+    const std::optional<Window> icon = IconControl(box);
+    if (!icon)
+        return MessageBoxIcon::None;
+    // A box that has just appeared may not be painted yet, and the screen then
+    // still shows what was there before it: have the control paint itself and
+    // read again until a standard icon matches exactly, or take the closest
+    // one after a while.
+    Match best;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    for (;;) {
+        ::RedrawWindow(icon->Handle(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+        const Match match = ClosestStandardIcon(*icon);
+        if (match.difference < best.difference)
+            best = match;
+        if (best.difference == 0 || std::chrono::steady_clock::now() >= until)
+            return best.icon;
+        ::Sleep(50);
+    }
 }
 
 const char* IconName(MessageBoxIcon icon) noexcept
