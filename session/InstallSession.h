@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+class EventBus;
+class InstallerUiHandler;
 class MsiSession;
 
 // The exit code of a package refused for its signer: "This installation is
@@ -72,6 +74,12 @@ public:
     InstallOptions& options;
     // Set by the run's start-up once the package is open.
     MsiSession* session = nullptr;
+    // Set by the run's start-up; neither is owned.
+    EventBus* bus = nullptr;
+    InstallerUiHandler* uiHandler = nullptr;
+    // 0 while the UI sequence is walked; above 0 once the walk is over or an
+    // execute phase ran in this process.
+    int walkCount = 0;
     bool elevationRequired = false;
     bool allUsersTwo = false;
 
