@@ -80,6 +80,8 @@ public:
     // 0 while the UI sequence is walked; above 0 once the walk is over or an
     // execute phase ran in this process.
     int walkCount = 0;
+    // The execute-phase process's exit code once it has ended; 0 until then.
+    DWORD executePhaseResult = 0;
     bool elevationRequired = false;
     bool allUsersTwo = false;
 
