@@ -5,6 +5,7 @@
 #include "session/PipeChannel.h"
 
 #include <windows.h>
+#include <msi.h>
 
 #include <string>
 
