@@ -2,6 +2,7 @@
 
 #include "core/MessageWait.h"
 #include "core/Threads.h"
+#include "session/ControlEventRunner.h"
 #include "session/DialogHostInterface.h"
 #include "session/DialogUi.h"
 #include "session/EventBus.h"
@@ -91,9 +92,14 @@ DWORD WINAPI UiThreadController::UiThreadMain(void* parameter)
 bool UiThreadController::StopUi()
 {
     DWORD exitCode = 0;
-    if (!::GetExitCodeThread(uiThread_.Get(), &exitCode) || exitCode != STILL_ACTIVE)
-        return true;
-    if (DialogHostInterface* host = host_.load())
-        host->EndDialog();
-    return WaitServingSentMessages({uiThread_.Get()}, INFINITE) == WAIT_OBJECT_0;
+    if (::GetExitCodeThread(uiThread_.Get(), &exitCode) && exitCode == STILL_ACTIVE) {
+        if (DialogHostInterface* host = host_.load())
+            host->EndDialog();
+        if (WaitServingSentMessages({uiThread_.Get()}, INFINITE) != WAIT_OBJECT_0)
+            return false;
+    }
+    // No click can start a control-event run any more; one still running
+    // publishes on the bus and reads the session.
+    WaitForControlEventWorker();
+    return true;
 }

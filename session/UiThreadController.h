@@ -35,7 +35,8 @@ public:
 
     // False when the UI thread could not start or ended without reporting ready.
     bool StartUi();
-    // False when waiting for the UI thread failed.
+    // Ends the UI thread and then waits for a control-event run that it
+    // started; false when waiting for the UI thread failed.
     bool StopUi();
 
 private:

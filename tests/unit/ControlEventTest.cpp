@@ -136,7 +136,7 @@ TEST_F(ControlEventTest, AClickWhileARunIsActiveIsDropped)
     EXPECT_EQ(::WaitForSingleObject(idle.Get(), 0), WAIT_OBJECT_0);
 
     ASSERT_TRUE(PublishControlEventsAsync(runner, L"Tests", L"Quote'd"));
-    ASSERT_EQ(::WaitForSingleObject(reached.Get(), 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(::WaitForSingleObject(reached.Get(), 10000), WAIT_OBJECT_0);
     EXPECT_EQ(::WaitForSingleObject(idle.Get(), 0), WAIT_TIMEOUT);
     EXPECT_FALSE(PublishControlEventsAsync(runner, L"Tests", L"TwoEnds"));
     ::SetEvent(release.Get());

@@ -1,5 +1,6 @@
 #include "core/Handle.h"
 #include "core/MessageWait.h"
+#include "session/ControlEventRunner.h"
 #include "session/DialogHostInterface.h"
 #include "session/DialogUi.h"
 #include "session/EventBus.h"
@@ -8,14 +9,17 @@
 #include "session/ProcessScopedName.h"
 #include "session/UiThreadController.h"
 #include "tests/NarrowText.h"
+#include "tests/unit/EventRecorder.h"
 #include "tests/unit/MsiFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -94,6 +98,8 @@ public:
         if (!reportsReady_)
             return;
         RecordingHost host(log);
+        if (onUiThread)
+            onUiThread();
         bus.Publish(EventMessage::FromValue(EventId::QmUiReady,
                                             reinterpret_cast<std::intptr_t>(static_cast<DialogHostInterface*>(&host))));
         WaitServingSentMessages({host.Ended()}, INFINITE);
@@ -101,6 +107,8 @@ public:
     }
 
     CallLog log;
+    // Runs on the UI thread before it reports ready.
+    std::function<void()> onUiThread;
     std::atomic<DWORD> uiThread = 0;
     std::atomic<bool> readyWasReset = false;
     std::atomic<bool> sentMessageServed = false;
@@ -212,6 +220,40 @@ TEST_F(UiThreadControllerTest, DestroyingTheControllerEndsARunningUiThread)
     }
     EXPECT_TRUE(ui.finished);
     EXPECT_EQ(ui.log.Take(), (Calls{L"prepare", L"run", L"show Welcome", L"end"}));
+}
+
+TEST_F(UiThreadControllerTest, QmStopUIWaitsForAControlEventRunOfTheUiThread)
+{
+    UniqueMsiHandle install = OpenFixturePackage(L"controlevents.msi", false);
+    ASSERT_TRUE(install);
+    MsiSession session(install.Get());
+    UniqueKernelHandle release(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::atomic<bool> actionDone = false;
+    const int action[] = {EventId::DoAction};
+    EventRecorder recorder(bus_, action, [&](const EventMessage&) {
+        ::WaitForSingleObject(release.Get(), 10000);
+        actionDone = true;
+        return true;
+    });
+    RecordingUi ui(true, window_.get());
+    ui.onUiThread = [&] {
+        ControlEventRunner runner(session, bus_);
+        PublishControlEventsAsync(runner, L"Tests", L"Quote'd");
+    };
+    UiThreadController controller(bus_, session);
+    controller.SetDialogUi(ui);
+    controller.SubscribeAll(bus_);
+    ASSERT_TRUE(bus_.Publish(EventMessage(EventId::ShowDialog, L"Welcome")));
+
+    std::thread releaser([&] {
+        ::Sleep(300);
+        ::SetEvent(release.Get());
+    });
+    EXPECT_TRUE(bus_.Publish(EventMessage(EventId::QmStopUI)));
+    EXPECT_TRUE(actionDone);
+    releaser.join();
+    EXPECT_EQ(recorder.Take(), (std::vector<RecordedEvent>{{EventId::DoAction, L"A", L""}}));
+    controller.UnsubscribeAll(bus_);
 }
 
 }  // namespace
