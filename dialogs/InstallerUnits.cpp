@@ -1,0 +1,42 @@
+#include "dialogs/InstallerUnits.h"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<int> unitHeight{0};
+
+}  // namespace
+
+int MeasureUnitHeight(HWND window)
+{
+    HDC dc = ::GetDC(window);
+    if (!dc)
+        return 0;
+    TEXTMETRICW metrics{};
+    const bool read = ::GetTextMetricsW(dc, &metrics) != FALSE;
+    ::ReleaseDC(window, dc);
+    return read ? metrics.tmHeight : 0;
+}
+
+void SetUnitHeight(int height)
+{
+    unitHeight = height;
+}
+
+int GetUnitHeight()
+{
+    return unitHeight;
+}
+
+int UnitsToPixels(int units)
+{
+    return units * unitHeight / 12;
+}
+
+RECT UnitRectToPixels(int x, int y, int width, int height)
+{
+    const int left = UnitsToPixels(x);
+    const int top = UnitsToPixels(y);
+    return RECT{left, top, left + UnitsToPixels(width), top + UnitsToPixels(height)};
+}
