@@ -10,7 +10,9 @@
 #include "dialogs/SelectionBrowseSubscriber.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class EventBus;

@@ -3,6 +3,8 @@
 #include "core/Text.h"
 #include "session/MsiSession.h"
 
+#include <utility>
+
 FeatureTableSink::FeatureTableSink(std::wstring table, MsiSession& session, FeatureData& data)
     : table_(std::move(table)), session_(session), data_(data)
 {
