@@ -13,4 +13,6 @@ public:
     // so the execute phase advertises the package it checked.
     bool Open() override;
     std::wstring GetActionName() const override { return L"ADVERTISE"; }
+    // The execute phase still learns that it is one, and for whom.
+    void BuildPropertyList() override { AddExecuteProperties(); }
 };

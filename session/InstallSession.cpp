@@ -3,6 +3,7 @@
 #include "core/ErrorReports.h"
 #include "core/ResourceModule.h"
 #include "resources/StringIds.h"
+#include "session/ExecutePhaseStarter.h"
 #include "session/MsiLogging.h"
 #include "session/MsiTexts.h"
 #include "session/MsiexecHandOver.h"
@@ -13,7 +14,8 @@ bool HandsOverToMsiexec(const InstallOptions& options)
     return options.uiLevel <= 3 || !options.instanceCode.empty();
 }
 
-InstallSession::InstallSession(InstallOptions& options) : options(options)
+InstallSession::InstallSession(InstallOptions& options)
+    : options(options), executePhaseStarter(&SystemExecutePhaseStarter())
 {
     EnableLogging();
     ApplyUiAndRebootOptions();

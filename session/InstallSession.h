@@ -11,10 +11,14 @@
 #include "session/InstallOptions.h"
 #include "session/MsiLibrary.h"
 
+#include <map>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 class EventBus;
+class ExecutePhaseStarter;
 class InstallerUiHandler;
 class MsiSession;
 
@@ -49,6 +53,8 @@ public:
     // after a refused signer.
     virtual bool Open();
     virtual std::wstring GetActionName() const { return L"INSTALL"; }
+    // The properties of the execute-phase command line: none here.
+    virtual void BuildPropertyList() {}
 
     // Needs `session`. The answer is also kept in `elevationRequired`.
     bool IsElevationRequired();
@@ -65,8 +71,25 @@ public:
 
     void ShowPackageOpenError(const std::wstring& path, UINT code);
     void RunMsiexec();
-    // The execute phase in a second process; true when it reported success.
+    // The execute phase in a second process. False only when that process
+    // could not be started (or the user refused its elevation); how it ended
+    // is in `executePhaseResult`.
     bool RunSecondSequence();
+    // The execute phase's command line, without the executable, into
+    // `executeArguments`.
+    void PrepareExecuteArguments();
+    // `executeArguments` as the execute phase's command line after its
+    // executable.
+    std::wstring ExecuteCommandLine() const;
+    // The execute phase's own properties and the features the user asked for.
+    void AddSecondSequenceProperties();
+    // Every property whose value differs from the package's default: the
+    // sequence runners' property list.
+    void BuildFullPropertyList();
+    // Only the execute phase's own properties.
+    void AddExecuteProperties();
+    // Without a value the session's current one is taken.
+    void AddCommandLineProperty(const std::wstring& name, const std::optional<std::wstring>& value = std::nullopt);
 
     UniqueMsiHandle installHandle;
     UINT openResult = 0;
@@ -77,6 +100,12 @@ public:
     // Set by the run's start-up; neither is owned.
     EventBus* bus = nullptr;
     InstallerUiHandler* uiHandler = nullptr;
+    // The execute phase's command line items, the names already considered
+    // for it, the package's defaults and the execute phase's own properties.
+    std::vector<std::wstring> executeArguments;
+    std::set<std::wstring> listedNames;
+    std::map<std::wstring, std::wstring> propertyDefaults;
+    std::map<std::wstring, std::wstring> executeProperties;
     // 0 while the UI sequence is walked; above 0 once the walk is over or an
     // execute phase ran in this process.
     int walkCount = 0;
@@ -84,6 +113,8 @@ public:
     DWORD executePhaseResult = 0;
     bool elevationRequired = false;
     bool allUsersTwo = false;
+    // Starts the execute-phase process; tests replace it. Not owned.
+    ExecutePhaseStarter* executePhaseStarter;
 
 protected:
     // The system checks, replaced by tests. The signer's certificate is
@@ -105,4 +136,5 @@ private:
     void ApplyUiAndRebootOptions();
     bool IsAnyTargetFolderDenied();
     bool PackageSetsAllUsersTwo() const;
+    void RecordPropertyDefaults();
 };

@@ -2,7 +2,7 @@
 
 #include "core/GuidText.h"
 #include "core/SystemPaths.h"
-#include "session/PipeClose.h"
+#include "session/PipeChannel.h"
 
 UniqueFileHandle HoldPackageFile(const std::wstring& path)
 {
@@ -34,7 +34,10 @@ HRESULT InstallSession::GetFileSignerCertificate(std::vector<BYTE>& bytes, const
 
 void InstallSession::RefuseUntrustedPackage()
 {
-    if (options.IsSecondSequence())
-        SendCloseToUiProcess(options.GetProperty(L"CLIENTPROCESSID"));
+    if (options.IsSecondSequence()) {
+        PipeChannel pipe;
+        pipe.Open(false, options.GetProperty(L"CLIENTPROCESSID"));
+        pipe.SendClose();
+    }
     lastResult = kPackageRejected;
 }

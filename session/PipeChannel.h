@@ -1,11 +1,18 @@
 #pragma once
 // One end of the message pipe between the UI process and its execute-phase
 // process. The pipe is named after the UI process; every message is one
-// UTF-16 text without terminator.
+// UTF-16 text without terminator, read whole whatever its length.
+//
+// Each end checks its peer: the server's pipe is open to this user (and to
+// SYSTEM and the administrators, for an elevated execute phase) and accepts
+// only the process it started; the client talks only to the process it was
+// told of.
 
 #include "core/Handle.h"
 
 #include <string>
+
+class InstallerUiHandler;
 
 class PipeChannel {
 public:
@@ -13,19 +20,48 @@ public:
     PipeChannel(const PipeChannel&) = delete;
     PipeChannel& operator=(const PipeChannel&) = delete;
 
-    // Runs once: the server creates the pipe, the client connects to it.
+    // Runs once: the server creates the pipe, the client connects to it. The
+    // peer is the UI process's decimal id. False when this end has no pipe.
     bool Open(bool server, const std::wstring& peerProcessId);
+    // The server's client: only that process is accepted (any, when its id is
+    // 0), and its end stops every wait (none, without a handle). The handle
+    // stays the caller's.
+    void SetClient(HANDLE process, DWORD processId);
     // Writes the text and reads one reply; "" on a closed pipe.
     std::wstring Request(const std::wstring& text);
     // Tells the other end the conversation is over and waits for its end.
     void SendClose();
-    // True when the text read is "CLOSE".
+    // True when the conversation is over: "CLOSE" came, or the pipe failed
+    // (then `failed` is set).
     bool Receive(std::wstring& text);
+    // "" when the read fails.
     std::wstring Read();
     void Write(const std::wstring& text);
+    // The server's conversation: every installer message goes to the handler,
+    // its answer back to the client. True when it ended with "CLOSE".
+    bool Serve(InstallerUiHandler& handler);
+    void Close();
 
     bool isServer = false;
     bool isOpen = false;
     std::wstring peerProcessId;
     UniqueFileHandle handle;
+    // The conversation ended without "CLOSE": the pipe broke, the client
+    // ended, or the server has no pipe.
+    bool failed = false;
+
+private:
+    bool OpenServer();
+    bool OpenClient();
+    bool AwaitClient();
+    bool IsExpectedClient() const;
+    bool ReadMessage(std::wstring& text);
+    bool WriteMessage(const std::wstring& text);
+    // Finishes one pipe operation; false with the operation's error set.
+    bool Finish(BOOL started, OVERLAPPED& overlapped, DWORD& bytes);
+
+    UniqueKernelHandle ioDone_;
+    HANDLE clientProcess_ = nullptr;
+    DWORD clientProcessId_ = 0;
+    bool clientAccepted_ = false;
 };
