@@ -83,6 +83,17 @@ TEST(InstallRun, AHandedOverRunEndsWithMsiexecsExitCode)
     }
 }
 
+// With the full UI the run walks the package's UI sequence itself. Until the
+// execute phase runs in a process of its own, the execute step counts as
+// cancelled: the run ends with the installer's code for a user's cancel and
+// installs nothing.
+TEST(InstallRun, AFullUiRunWalksTheUiSequenceInThisProcess)
+{
+    const std::wstring package = Fixture(L"install-cancel-no.msi");
+    EXPECT_EQ(RunToExit(SetupProgram(), L"/i \"" + package + L"\""), static_cast<DWORD>(ERROR_INSTALL_USEREXIT));
+    EXPECT_NE(::MsiQueryProductStateW(L"{5C2A7E10-4B3D-4F6E-8A91-0D2C3B4A5E61}"), INSTALLSTATE_DEFAULT);
+}
+
 // Each case installs the fixture product through setup.exe and removes it
 // again, so the product is never left installed for a later test.
 class HandedOverInstall : public testing::Test {

@@ -55,6 +55,7 @@ protected:
     {
         std::vector<std::wstring> texts = host.Texts(EventId::ActionText);
         std::erase(texts, L"Computing space requirements");
+        std::erase(texts, L"Dialog created");
         return texts;
     }
 
@@ -136,28 +137,31 @@ TEST_F(SequenceRunnerTest, AnActionPostedFromADialogRunsBeforeTheNextRowAndTheDi
     EXPECT_EQ(host.Texts(EventId::QmPropertyChanged).size(), 4u);
 }
 
-// Pressing the button of every visible window of this process with the title.
+struct ButtonSearch {
+    const std::vector<std::wstring>& titles;
+    const wchar_t* button;
+};
+
+BOOL CALLBACK PressButtonOfWindow(HWND window, LPARAM parameter)
+{
+    const auto& search = *reinterpret_cast<const ButtonSearch*>(parameter);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    wchar_t title[64] = L"";
+    ::GetWindowTextW(window, title, 64);
+    if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window) ||
+        std::find(search.titles.begin(), search.titles.end(), title) == search.titles.end())
+        return TRUE;
+    if (HWND pressed = ::FindWindowExW(window, nullptr, nullptr, search.button))
+        ::PostMessageW(pressed, BM_CLICK, 0, 0);
+    return TRUE;
+}
+
+// Presses the button of every visible window of this process with one of the titles.
 void PressButtonsOf(const std::vector<std::wstring>& titles, const wchar_t* button)
 {
-    struct Search {
-        const std::vector<std::wstring>& titles;
-        const wchar_t* button;
-    } search{titles, button};
-    ::EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto& search = *reinterpret_cast<Search*>(parameter);
-            DWORD process = 0;
-            ::GetWindowThreadProcessId(window, &process);
-            wchar_t title[64] = L"";
-            ::GetWindowTextW(window, title, 64);
-            if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window) ||
-                std::find(search.titles.begin(), search.titles.end(), title) == search.titles.end())
-                return TRUE;
-            if (HWND pressed = ::FindWindowExW(window, nullptr, nullptr, search.button))
-                ::PostMessageW(pressed, BM_CLICK, 0, 0);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ButtonSearch search{titles, button};
+    ::EnumWindows(PressButtonOfWindow, reinterpret_cast<LPARAM>(&search));
 }
 
 // Nobody shows the package's dialogs: the installer draws them itself, and
