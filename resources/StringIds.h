@@ -67,7 +67,6 @@
 #define IDS_REPORT_STD_EXCEPTION 65007
 
 // Shown by the parts of the program that are not built yet.
-#define IDS_ENGINE_NOT_BUILT 65101
 #define IDS_MAIN_PACKAGE_NOT_DOWNLOADED 65103
 #define IDS_MAIN_PACKAGE_NOT_VERIFIED 65104
 

@@ -7,7 +7,3 @@ int RunInstallSequence(MsiexecRunner& runner);
 int RunAdminSequence(MsiexecRunner& runner);
 int RunAdvertise(MsiexecRunner& runner);
 int RunUninstall(MsiexecRunner& runner);
-
-// What would go on in this process until the installation engine is built:
-// tells the user so and fails.
-int ReportEngineNotBuilt();

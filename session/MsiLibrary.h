@@ -19,6 +19,7 @@
     X(MsiDatabaseApplyTransformW, 19)       \
     X(MsiDatabaseCommit, 20)                \
     X(MsiDatabaseOpenViewW, 32)             \
+    X(MsiDoActionW, 34)                     \
     X(MsiEvaluateConditionW, 47)            \
     X(MsiGetLastErrorRecord, 48)            \
     X(MsiGetActiveDatabase, 49)             \
@@ -39,8 +40,10 @@
     X(MsiRecordGetStringW, 118)             \
     X(MsiRecordReadStream, 120)             \
     X(MsiRecordSetStringW, 125)             \
+    X(MsiSetExternalUIW, 137)               \
     X(MsiSetFeatureStateW, 139)             \
     X(MsiSetInstallLevel, 140)              \
+    X(MsiSetInternalUI, 141)                \
     X(MsiSetPropertyW, 145)                 \
     X(MsiSetTargetPathW, 147)               \
     X(MsiSummaryInfoGetPropertyW, 150)      \
@@ -53,7 +56,8 @@
     X(MsiGetFileVersionW, 195)              \
     X(MsiEnumRelatedProductsW, 205)         \
     X(MsiEnumComponentCostsW, 221)          \
-    X(MsiGetFileSignatureInformationW, 224)
+    X(MsiGetFileSignatureInformationW, 224) \
+    X(MsiSetExternalUIRecord, 281)
 
 struct MsiFunctions {
 #define MSI_FUNCTION_POINTER(name, ordinal) decltype(&::name) name;

@@ -9,7 +9,8 @@
 namespace {
 
 // After the conversation the execute phase only closes its session; one that
-// lingers longer is no longer waited for.
+// lingers longer (a box of its own left open, a hang) is no longer waited for
+// and counts as failed.
 constexpr DWORD kExitWaitMs = 30000;
 
 // What the execute phase's end says about it. One that ended the conversation
@@ -21,7 +22,7 @@ DWORD ExecutePhaseResult(HANDLE process, bool closed)
     const bool ended = WaitServingSentMessages({process}, kExitWaitMs) == WAIT_OBJECT_0 &&
                        ::GetExitCodeProcess(process, &exitCode);
     if (!ended)
-        exitCode = 0;
+        return ERROR_INSTALL_FAILURE;
     if (!closed && exitCode == 0)
         return ERROR_INSTALL_FAILURE;
     return exitCode;

@@ -125,4 +125,21 @@ TEST_F(HandedOverInstall, QuietBasicAndLimitedRunsReallyInstallTheProduct)
     }
 }
 
+// With the full UI the run walks the package's UI sequence itself and runs its
+// execute phase in a second copy of the program, which reports over the pipe.
+TEST_F(HandedOverInstall, AFullUiRunInstallsInThisProcessAndItsExecutePhaseDecidesTheExitCode)
+{
+    ASSERT_EQ(RunToExit(SetupProgram(), L"/i \"" + Fixture(L"session.msi") + L"\""), 0u);
+    EXPECT_TRUE(IsInstalled());
+    const std::wstring mainFile = MainFilePath();
+    EXPECT_TRUE(FileExists(mainFile)) << Narrow(mainFile);
+
+    // A custom action of the execute sequence that cancels: the execute
+    // phase ends with the user's cancel, and so does the run.
+    EXPECT_EQ(RunToExit(SetupProgram(), L"/i \"" + Fixture(L"install-cancel-yes.msi") + L"\""),
+              static_cast<DWORD>(ERROR_INSTALL_USEREXIT));
+    EXPECT_FALSE(IsInstallFixtureInstalled());
+    RemoveInstallFixture();
+}
+
 }  // namespace
