@@ -42,11 +42,21 @@ void ControlBase::Init()
 
 void ControlBase::Attach()
 {
+    ControlConditionEngine& conditions = ControlConditions();
+    if (conditions.Loaded()) {
+        conditions.ApplyControlConditions(*this);
+        conditionBus_ = conditions.Bus();
+        conditionBus_->Subscribe(EventId::SetProperty, conditionListener_);
+    }
     SubscribeAll(services_.GetEventBus());
 }
 
 void ControlBase::Detach()
 {
+    if (conditionBus_) {
+        conditionBus_->Unsubscribe(EventId::SetProperty, conditionListener_);
+        conditionBus_ = nullptr;
+    }
     UnsubscribeAll(services_.GetEventBus());
 }
 

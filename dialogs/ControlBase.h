@@ -3,6 +3,7 @@
 // parsed text, the current value of its property, and its subscription to the
 // dialog's events on the bus.
 
+#include "dialogs/ControlConditions.h"
 #include "dialogs/ControlText.h"
 #include "dialogs/DialogControl.h"
 #include "session/EventListener.h"
@@ -102,6 +103,9 @@ private:
     Window window_{*this};
     DialogControl* container_ = nullptr;
     const ControlRecord* record_ = nullptr;
+    ConditionListener conditionListener_{*this};
+    // The bus the condition listener is subscribed on while attached.
+    EventBus* conditionBus_ = nullptr;
 };
 
 // The child window that sent a notification to its parent; null for other messages.
