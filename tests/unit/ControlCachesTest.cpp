@@ -163,15 +163,37 @@ TEST(TabChain, TheWalkStopsAtAMissingNameAndAtTheFirstRecordMetAgain)
 }
 
 // A child of the test window that provides or uses a background as told.
+// The colour of what the brush, or else the window, paints.
+COLORREF PaintedColour(HBRUSH brush, HWND window = nullptr)
+{
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 4, 4);
+    HGDIOBJ previous = ::SelectObject(memory, bitmap);
+    const RECT all{0, 0, 4, 4};
+    if (brush)
+        ::FillRect(memory, &all, brush);
+    else
+        ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT);
+    const COLORREF colour = ::GetPixel(memory, 1, 1);
+    ::SelectObject(memory, previous);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return colour;
+}
+
 class BackgroundControl final : public WindowControlBase {
 public:
+    // Providers paint themselves in a colour of their own.
     BackgroundControl(DialogServices& services, bool provides, RECT rect) : WindowControlBase(services), provides_(provides)
     {
         Create(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
     }
     HWND Create(int left, int top, int width, int height) override
     {
-        return CreateNativeWindow(L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, left, top, width, height);
+        const DWORD style = WS_CHILD | WS_VISIBLE | (provides_ ? SS_BLACKRECT : 0);
+        return CreateNativeWindow(L"STATIC", L"", style, 0, left, top, width, height);
     }
     bool ProvidesBackground() override { return provides_; }
     bool UsesParentBackground() override { return !provides_; }
@@ -191,6 +213,7 @@ TEST(BackgroundBrushes, AControlWhollyOverTheLatestProviderPaintsWithItsPictureA
     cache.Add(first);
     cache.Add(second);
     HBRUSH face = ::GetSysColorBrush(COLOR_BTNFACE);
+    ASSERT_NE(PaintedColour(face), PaintedColour(nullptr, first.GetHwnd()));
     HDC dc = ::GetDC(services.GetHwnd());
 
     struct Case {
@@ -216,6 +239,7 @@ TEST(BackgroundBrushes, AControlWhollyOverTheLatestProviderPaintsWithItsPictureA
             continue;
         }
         EXPECT_NE(brush, face);
+        EXPECT_EQ(PaintedColour(brush), PaintedColour(nullptr, first.GetHwnd()));
         HBRUSH& seen = c.provider == 1 ? firstBrush : secondBrush;
         if (!seen)
             seen = brush;

@@ -1,8 +1,6 @@
 #include "dialogs/DialogHost.h"
-#include "dialogs/InstallerUnits.h"
 #include "session/EventNameTable.h"
 #include "tests/unit/DialogWindowFakes.h"
-#include "tests/unit/MsiFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,23 +36,10 @@ BOOL CALLBACK FindQuestionBox(HWND window, LPARAM found)
     return FALSE;
 }
 
-class DialogHostTest : public ::testing::Test {
+class DialogHostTest : public DialogWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(install_);
-        unitHeight_ = GetUnitHeight();
-    }
-    void TearDown() override { SetUnitHeight(unitHeight_); }
-
-    static std::intptr_t ValueOf(HWND window) { return reinterpret_cast<std::intptr_t>(window); }
-
-    UniqueMsiHandle install_ = OpenFixturePackage(L"dialogwin.msi", false);
-    MsiSession session_{install_.Get()};
-    EventBus bus_;
     FakePicker picker_;
     DialogHost host_{bus_, session_, picker_, MakeTestControl};
-    int unitHeight_ = 0;
 };
 
 TEST_F(DialogHostTest, TheMainWindowReportsTheHostReadyOnceAndShowsDialogsWhenAsked)

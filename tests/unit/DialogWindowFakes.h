@@ -1,15 +1,21 @@
 #pragma once
 // What the dialog window and host tests put around a window: a control type of
 // their own, a host that counts, a recorder of whole bus messages, and a
-// thread that runs a window modally as the UI thread does.
+// thread that runs a window modally as the UI thread does, over the tests'
+// package.
 
 #include "dialogs/ControlFactory.h"
 #include "dialogs/DialogWindow.h"
+#include "dialogs/InstallerUnits.h"
 #include "dialogs/WindowControlBase.h"
+#include "session/ControlEventRunner.h"
 #include "session/DialogHostInterface.h"
 #include "session/EventBus.h"
 #include "session/MsiSession.h"
+#include "tests/unit/MsiFixture.h"
 #include "window/PostedWork.h"
+
+#include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
@@ -138,4 +144,29 @@ private:
     DialogWindow& window_;
     std::atomic<bool> done_{false};
     std::thread thread_;
+};
+
+// The dialog tests' package and bus. Every dialog window measures the unit
+// anew; the process's value is put back afterwards.
+class DialogWindowFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(install_);
+        unitHeight_ = GetUnitHeight();
+    }
+    void TearDown() override
+    {
+        WaitForControlEventWorker();
+        SetUnitHeight(unitHeight_);
+    }
+
+    static std::intptr_t ValueOf(HWND window) { return reinterpret_cast<std::intptr_t>(window); }
+
+    UniqueMsiHandle install_ = OpenFixturePackage(L"dialogwin.msi", false);
+    MsiSession session_{install_.Get()};
+    EventBus bus_;
+
+private:
+    int unitHeight_ = 0;
 };

@@ -1,7 +1,5 @@
-#include "dialogs/InstallerUnits.h"
-#include "session/ControlEventRunner.h"
+#include "session/EventNameTable.h"
 #include "tests/unit/DialogWindowFakes.h"
-#include "tests/unit/MsiFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -30,32 +28,15 @@ DialogControl* Control(const DialogWindow& window, const std::wstring& name)
     return nullptr;
 }
 
-class DialogWindowTest : public ::testing::Test {
+class DialogWindowTest : public DialogWindowFixture {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(install_);
-        unitHeight_ = GetUnitHeight();
-    }
-    void TearDown() override
-    {
-        WaitForControlEventWorker();
-        SetUnitHeight(unitHeight_);
-    }
-
     bool Show(DialogWindow& window, const std::wstring& name)
     {
         return ::SendMessageW(window.Handle(), DialogWindowMessage::ShowDialog, reinterpret_cast<WPARAM>(&name), 0) ==
                1;
     }
-    static std::intptr_t ValueOf(HWND window) { return reinterpret_cast<std::intptr_t>(window); }
-
-    UniqueMsiHandle install_ = OpenFixturePackage(L"dialogwin.msi", false);
-    MsiSession session_{install_.Get()};
-    EventBus bus_;
     FakeHost host_;
     DialogWindow window_{bus_, session_, host_, MakeTestControl};
-    int unitHeight_ = 0;
 };
 
 TEST_F(DialogWindowTest, TheChainGivesTheControlsInOrderAndReportsTheModalDialog)
@@ -74,6 +55,8 @@ TEST_F(DialogWindowTest, TheChainGivesTheControlsInOrderAndReportsTheModalDialog
     EXPECT_FALSE(::GetWindowLongW(Control(window_, L"H")->GetHwnd(), GWL_STYLE) & WS_VISIBLE);
     EXPECT_TRUE(::GetWindowLongW(Control(window_, L"A")->GetHwnd(), GWL_STYLE) & WS_VISIBLE);
 
+    EXPECT_NE(::SendMessageW(window_.Handle(), WM_GETICON, ICON_BIG, 0), 0);
+    EXPECT_NE(::SendMessageW(window_.Handle(), WM_GETICON, ICON_SMALL, 0), 0);
     wchar_t title[64] = {};
     ::GetWindowTextW(window_.Handle(), title, 64);
     EXPECT_STREQ(title, L"Chain Session Fixture");
