@@ -6,8 +6,9 @@
 
 void InstallerDialogUi::PrepareUiGlobals(MsiSession& session, EventBus&)
 {
-    // The ControlCondition and EventMapping engines and the feature data are
-    // given the session and the bus and load their rows here.
+    // Still to come here, before the Binary files: the ControlCondition and
+    // EventMapping engines and the feature data, each given the session and
+    // the bus, load their rows.
     BinaryFileMap& binaries = TheBinaryFileMap();
     binaries.SetSession(&session);
     if (binaries.CreateFolder())
