@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class DialogRecord;
 class MsiSession;
@@ -26,6 +27,14 @@ public:
 
     const DialogRecord* Dialog() const { return dialog_; }
     std::size_t Size() const { return records_.size(); }
+    // Every record, in no particular order.
+    std::vector<const ControlRecord*> Records() const
+    {
+        std::vector<const ControlRecord*> records;
+        for (const auto& entry : records_)
+            records.push_back(entry.second.get());
+        return records;
+    }
 
 private:
     MsiSession& session_;

@@ -74,3 +74,9 @@ LOGFONTW TextStyleFont(const TextStyleRecord& style, int pixelsPerInch)
     std::wcsncpy(font.lfFaceName, style.faceName.c_str(), LF_FACESIZE - 1);
     return font;
 }
+
+TextStyleCache& TheTextStyleCache()
+{
+    static TextStyleCache cache;
+    return cache;
+}

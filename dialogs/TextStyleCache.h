@@ -60,3 +60,6 @@ private:
 
 // The font a style asks for, at the density given.
 LOGFONTW TextStyleFont(const TextStyleRecord& style, int pixelsPerInch);
+
+// The process-wide cache the dialog windows give their controls.
+TextStyleCache& TheTextStyleCache();

@@ -86,3 +86,6 @@
 #define IDC_NEW_INSTANCE 1057
 #define IDC_EXISTING_INSTANCE 1058
 #define IDC_INSTANCE_TEXT 1060
+
+// The empty template of the installer's own dialog windows.
+#define IDD_INSTALLER_DIALOG 10123

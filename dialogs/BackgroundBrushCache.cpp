@@ -1,0 +1,47 @@
+#include "dialogs/BackgroundBrushCache.h"
+
+#include "dialogs/DialogControl.h"
+#include "dialogs/MemoryDC.h"
+
+void BackgroundBrushCache::Add(DialogControl& control)
+{
+    HWND window = control.GetHwnd();
+    HDC dc = ::GetDC(window);
+    if (!dc)
+        return;
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    {
+        MemoryDC memory(dc, rect);
+        ::SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.Get()), PRF_CLIENT);
+        if (HBRUSH brush = ::CreatePatternBrush(memory.Bitmap()))
+            entries_.push_back(Entry{&control, UniqueGdiObject(brush)});
+    }
+    ::ReleaseDC(window, dc);
+}
+
+HBRUSH BackgroundBrushCache::GetBrush(DialogControl& control, HDC dc) const
+{
+    HBRUSH face = ::GetSysColorBrush(COLOR_BTNFACE);
+    if (!control.UsesParentBackground())
+        return face;
+    HWND window = control.GetHwnd();
+    RECT rect{};
+    ::GetWindowRect(window, &rect);
+    for (auto entry = entries_.rbegin(); entry != entries_.rend(); ++entry) {
+        HWND provider = entry->control->GetHwnd();
+        if (provider == window || !::IsWindowVisible(provider))
+            continue;
+        RECT providerRect{};
+        ::GetWindowRect(provider, &providerRect);
+        RECT overlap{};
+        ::IntersectRect(&overlap, &rect, &providerRect);
+        if (!::EqualRect(&overlap, &rect))
+            continue;
+        RECT mapped = rect;
+        ::MapWindowPoints(nullptr, provider, reinterpret_cast<POINT*>(&mapped), 2);
+        ::SetBrushOrgEx(dc, -mapped.left, -mapped.top, nullptr);
+        return static_cast<HBRUSH>(entry->brush.Get());
+    }
+    return face;
+}
