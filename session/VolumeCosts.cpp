@@ -22,19 +22,25 @@ void AddVolume(std::vector<VolumeSpaceInfo>& volumes, const std::wstring& drive,
 
 std::vector<std::wstring> LogicalDrives()
 {
-    DWORD length = ::GetLogicalDriveStringsW(0, nullptr);
-    std::vector<wchar_t> buffer(length + 1);
-    length = ::GetLogicalDriveStringsW(static_cast<DWORD>(buffer.size()), buffer.data());
-    if (length == 0 || length >= buffer.size())
-        return {};
-    std::vector<std::wstring> drives;
-    SplitMultiString(buffer.data(), length, drives);
+    std::vector<std::wstring> drives = LogicalDriveRoots();
     for (std::wstring& drive : drives)
         RemoveTrailingBackslashes(drive);
     return drives;
 }
 
 }  // namespace
+
+std::vector<std::wstring> LogicalDriveRoots()
+{
+    DWORD length = ::GetLogicalDriveStringsW(0, nullptr);
+    std::vector<wchar_t> buffer(length + 1);
+    length = ::GetLogicalDriveStringsW(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length == 0 || length >= buffer.size())
+        return {};
+    std::vector<std::wstring> roots;
+    SplitMultiString(buffer.data(), length, roots);
+    return roots;
+}
 
 bool IsDriveTypeAdmitted(UINT driveType, DWORD attributes)
 {

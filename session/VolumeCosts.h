@@ -28,6 +28,8 @@ constexpr DWORD kVolumesRamDisk = 0x100000;
 constexpr DWORD kVolumesFloppy = 0x200000;
 
 bool IsDriveTypeAdmitted(UINT driveType, DWORD attributes);
+// The root folders of the logical drives, each with its backslash, in the system's order.
+std::vector<std::wstring> LogicalDriveRoots();
 
 // The state a feature or component is going to: its action state, or its
 // installed state when no action is set.
