@@ -1,34 +1,49 @@
 #include "dialogs/ControlFactory.h"
 
+#include "dialogs/CheckListControl.h"
+#include "dialogs/ComboBoxControl.h"
 #include "dialogs/DialogControl.h"
+#include "dialogs/EditControl.h"
+#include "dialogs/ListBoxControl.h"
+#include "dialogs/ListViewControl.h"
+#include "dialogs/MaskedEditControl.h"
+#include "dialogs/PathEditControl.h"
+#include "dialogs/ScrollableTextControl.h"
+#include "dialogs/VolumeSelectComboControl.h"
 
 namespace {
+
+template <class Control>
+std::unique_ptr<DialogControl> Make(DialogServices& services)
+{
+    return std::make_unique<Control>(services);
+}
 
 // In the order the types are matched. Each class takes its place here as it
 // is built.
 constexpr ControlType kControlTypes[] = {
     {L"Text", nullptr},
-    {L"Edit", nullptr},
+    {L"Edit", Make<EditControl>},
     {L"PushButton", nullptr},
     {L"CommandLinkButton", nullptr},
     {L"CheckBox", nullptr},
     {L"RadioButtonGroup", nullptr},
     {L"GroupBox", nullptr},
-    {L"PathEdit", nullptr},
-    {L"MaskedEdit", nullptr},
-    {L"ScrollableText", nullptr},
+    {L"PathEdit", Make<PathEditControl>},
+    {L"MaskedEdit", Make<MaskedEditControl>},
+    {L"ScrollableText", Make<ScrollableTextControl>},
     {L"Bitmap", nullptr},
     {L"Icon", nullptr},
     {L"Line", nullptr},
     {L"Billboard", nullptr},
-    {L"ComboBox", nullptr},
-    {L"ListBox", nullptr},
-    {L"ListView", nullptr},
-    {L"CheckList", nullptr},
+    {L"ComboBox", Make<ComboBoxControl>},
+    {L"ListBox", Make<ListBoxControl>},
+    {L"ListView", Make<ListViewControl>},
+    {L"CheckList", Make<CheckListControl>},
     {L"DirectoryList", nullptr},
     {L"VolumeCostList", nullptr},
     {L"DirectoryCombo", nullptr},
-    {L"VolumeSelectCombo", nullptr},
+    {L"VolumeSelectCombo", Make<VolumeSelectComboControl>},
     {L"SelectionTree", nullptr},
     {L"QuickSelectionTree", nullptr},
     {L"ProgressBar", nullptr},

@@ -1,14 +1,20 @@
 #include "dialogs/InstallerDialogUi.h"
 
 #include "dialogs/BinaryFileMap.h"
+#include "dialogs/ControlConditions.h"
 #include "dialogs/DialogHost.h"
+#include "dialogs/EventMappings.h"
+#include "dialogs/FeatureData.h"
 #include "session/EventBus.h"
 
-void InstallerDialogUi::PrepareUiGlobals(MsiSession& session, EventBus&)
+void InstallerDialogUi::PrepareUiGlobals(MsiSession& session, EventBus& bus)
 {
-    // Still to come here, before the Binary files: the ControlCondition and
-    // EventMapping engines and the feature data, each given the session and
-    // the bus, load their rows.
+    ControlConditions().Load(session, bus);
+    EventMappings().Load(session, bus);
+    FeatureData& features = ProcessFeatureData();
+    LoadFeatureTable(session, features);
+    LoadFeatureConditions(session, features);
+    LoadUIText(session, features);
     BinaryFileMap& binaries = TheBinaryFileMap();
     binaries.SetSession(&session);
     if (binaries.CreateFolder())

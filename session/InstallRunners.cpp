@@ -11,7 +11,7 @@ template <class Session>
 int StartWith(MsiexecRunner& runner)
 {
     Session session(runner.options);
-    return StartInstallation(session);
+    return StartInstallation(session, runner.dialogs);
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+class DialogUi;
+
 constexpr unsigned kErrorInvalidCommandLine = 0xE0000001;
 constexpr unsigned kErrorInitApplication = 0xE0000002;
 constexpr unsigned kErrorInternal = 0xE0000003;
@@ -20,6 +22,9 @@ struct MsiexecRunner {
     int Run(const std::wstring& commandLine);
 
     InstallOptions options;
+    // The installer dialogs of a run that shows them; none in tests of the
+    // engine alone.
+    DialogUi* dialogs = nullptr;
 
 private:
     // The tokens of the last Run, which the options point at.

@@ -7,7 +7,7 @@
 #include "session/SessionEventHandler.h"
 #include "session/UiThreadController.h"
 
-int StartInstallation(InstallSession& session)
+int StartInstallation(InstallSession& session, DialogUi* dialogs)
 {
     EventBus bus;
     ExternalUiHandler handler(bus);
@@ -27,6 +27,8 @@ int StartInstallation(InstallSession& session)
     SessionEventHandler sessionEvents(msiSession, bus);
     sessionEvents.SubscribeAll(bus);
     UiThreadController uiThread(bus, msiSession);
+    if (dialogs)
+        uiThread.SetDialogUi(*dialogs);
     uiThread.SubscribeAll(bus);
     return session.Run();
 }

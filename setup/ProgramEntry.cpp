@@ -5,6 +5,7 @@
 #include "core/ErrorReports.h"
 #include "core/ExceptionHandling.h"
 #include "core/SystemLibrary.h"
+#include "dialogs/InstallerDialogUi.h"
 #include "session/MsiexecRunner.h"
 #include "setup/SetupApp.h"
 
@@ -67,6 +68,8 @@ int RunChosenPath(const wchar_t* commandLine, EntryPaths& paths)
 
 int ProductEntryPaths::RunInstallation(MsiexecRunner& runner)
 {
+    InstallerDialogUi dialogs;
+    runner.dialogs = &dialogs;
     return RunInstallCommand(runner);
 }
 
