@@ -66,12 +66,26 @@ void ClickAt(HWND tree, POINT point)
     POINT screen = point;
     ::ClientToScreen(tree, &screen);
     ::SetCursorPos(screen.x, screen.y);
+    // The display moves the cursor a little later; the messages posted meanwhile
+    // would carry the old position.
+    MSG message;
+    for (int wait = 0; wait < 100; ++wait) {
+        POINT cursor{};
+        ::GetCursorPos(&cursor);
+        if (cursor.x == screen.x && cursor.y == screen.y)
+            break;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&message);
+        ::Sleep(10);
+    }
+    // What the tree reads as the position of the current message.
+    ::PostMessageW(tree, WM_NULL, 0, 0);
+    ::PeekMessageW(&message, tree, WM_NULL, WM_NULL, PM_REMOVE);
     const LPARAM at = MAKELPARAM(point.x, point.y);
     // The tree follows the mouse until the button comes up, so the release
     // waits in the queue first.
     ::PostMessageW(tree, WM_LBUTTONUP, 0, at);
     ::SendMessageW(tree, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    MSG message;
     while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
         ::DispatchMessageW(&message);
 }
