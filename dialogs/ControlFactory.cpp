@@ -8,7 +8,9 @@
 #include "dialogs/ListViewControl.h"
 #include "dialogs/MaskedEditControl.h"
 #include "dialogs/PathEditControl.h"
+#include "dialogs/QuickSelectionTreeControl.h"
 #include "dialogs/ScrollableTextControl.h"
+#include "dialogs/SelectionTreeControl.h"
 #include "dialogs/VolumeSelectComboControl.h"
 
 namespace {
@@ -44,8 +46,8 @@ constexpr ControlType kControlTypes[] = {
     {L"VolumeCostList", nullptr},
     {L"DirectoryCombo", nullptr},
     {L"VolumeSelectCombo", Make<VolumeSelectComboControl>},
-    {L"SelectionTree", nullptr},
-    {L"QuickSelectionTree", nullptr},
+    {L"SelectionTree", Make<SelectionTreeControl>},
+    {L"QuickSelectionTree", Make<QuickSelectionTreeControl>},
     {L"ProgressBar", nullptr},
     {L"Hyperlink", nullptr},
     {L"RadioButton", nullptr},

@@ -5,7 +5,7 @@
 #include "core/WindowsVersion.h"
 #include "dialogs/ControlRecord.h"
 #include "dialogs/DialogServices.h"
-#include "dialogs/ExplorerTheme.h"
+#include "dialogs/UxThemeFunctions.h"
 #include "dialogs/PropertyPublishing.h"
 #include "dialogs/ReflectedMessages.h"
 #include "dialogs/TextStyleFont.h"

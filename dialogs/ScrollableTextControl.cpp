@@ -5,7 +5,6 @@
 #include "core/WindowsVersion.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/UxThemeFunctions.h"
-#include "dialogs/UxThemeProbe.h"
 #include "session/EventBus.h"
 #include "session/EventNameTable.h"
 #include "session/MsiSession.h"

@@ -1,7 +1,6 @@
 #include "dialogs/UxThemeFunctions.h"
 
 #include "core/SystemLibrary.h"
-#include "dialogs/UxThemeProbe.h"
 
 namespace {
 
@@ -10,6 +9,8 @@ struct LoadedUxTheme {
     {
         HMODULE m = module.Get();
         functions.IsThemeActive = FindExport<decltype(functions.IsThemeActive)>(m, "IsThemeActive");
+        functions.IsAppThemed = FindExport<decltype(functions.IsAppThemed)>(m, "IsAppThemed");
+        functions.SetWindowTheme = FindExport<decltype(functions.SetWindowTheme)>(m, "SetWindowTheme");
         functions.OpenThemeData = FindExport<decltype(functions.OpenThemeData)>(m, "OpenThemeData");
         functions.CloseThemeData = FindExport<decltype(functions.CloseThemeData)>(m, "CloseThemeData");
         functions.GetThemeBackgroundContentRect = FindExport<decltype(functions.GetThemeBackgroundContentRect)>(
@@ -26,12 +27,31 @@ struct LoadedUxTheme {
     UxThemeFunctions functions;
 };
 
+const LoadedUxTheme& Loaded()
+{
+    static const LoadedUxTheme loaded;
+    return loaded;
+}
+
 }  // namespace
 
 const UxThemeFunctions& UxTheme()
 {
-    static const LoadedUxTheme loaded;
-    return loaded.functions;
+    return Loaded().functions;
+}
+
+bool IsUxThemeAvailable()
+{
+    return static_cast<bool>(Loaded().module);
+}
+
+bool SetExplorerTheme(HWND window)
+{
+    const UxThemeFunctions& ux = UxTheme();
+    if (!ux.SetWindowTheme)
+        return false;
+    ux.SetWindowTheme(window, L"explorer", nullptr);
+    return true;
 }
 
 OpenWindowTheme::OpenWindowTheme(HWND window, const wchar_t* themeClass)
@@ -39,7 +59,8 @@ OpenWindowTheme::OpenWindowTheme(HWND window, const wchar_t* themeClass)
     if (!IsUxThemeAvailable())
         return;
     const UxThemeFunctions& ux = UxTheme();
-    if (ux.IsThemeActive && ux.OpenThemeData && ux.CloseThemeData && ux.IsThemeActive())
+    if (ux.IsThemeActive && ux.IsAppThemed && ux.OpenThemeData && ux.CloseThemeData && ux.IsThemeActive() &&
+        ux.IsAppThemed())
         theme_ = ux.OpenThemeData(window, themeClass);
 }
 

@@ -8,6 +8,8 @@
 
 struct UxThemeFunctions {
     BOOL(WINAPI* IsThemeActive)() = nullptr;
+    BOOL(WINAPI* IsAppThemed)() = nullptr;
+    HRESULT(WINAPI* SetWindowTheme)(HWND, LPCWSTR, LPCWSTR) = nullptr;
     HTHEME(WINAPI* OpenThemeData)(HWND, LPCWSTR) = nullptr;
     HRESULT(WINAPI* CloseThemeData)(HTHEME) = nullptr;
     HRESULT(WINAPI* GetThemeBackgroundContentRect)(HTHEME, HDC, int, int, LPCRECT, LPRECT) = nullptr;
@@ -18,6 +20,12 @@ struct UxThemeFunctions {
 
 // Loaded once per process and kept loaded.
 const UxThemeFunctions& UxTheme();
+
+// Whether the library loads here.
+bool IsUxThemeAvailable();
+
+// The explorer look of lists and trees; false without the library's function.
+bool SetExplorerTheme(HWND window);
 
 // A window's theme data of one class, closed when it goes; empty without an
 // active theme or when the class has none.

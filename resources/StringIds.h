@@ -89,3 +89,8 @@
 
 // The empty template of the installer's own dialog windows.
 #define IDD_INSTALLER_DIALOG 10123
+// The feature trees' pictures: on Windows XP and later, and before.
+#define IDB_SELECTION_TREE 10106
+#define IDB_SELECTION_TREE_CLASSIC 10107
+#define IDB_QUICK_SELECTION_TREE_CLASSIC 10124
+#define IDB_QUICK_SELECTION_TREE 10125

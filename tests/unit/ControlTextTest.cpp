@@ -1,6 +1,6 @@
 #include "dialogs/ControlText.h"
 #include "dialogs/Identifier.h"
-#include "dialogs/UxThemeProbe.h"
+#include "dialogs/UxThemeFunctions.h"
 #include "tests/unit/DialogFakes.h"
 #include "tests/unit/MsiFixture.h"
 #include "dialogs/ControlRecordSet.h"

@@ -69,7 +69,7 @@ TEST_F(DialogHostTest, TheMainWindowReportsTheHostReadyOnceAndShowsDialogsWhenAs
     ASSERT_TRUE(WaitFor([&] { return !::IsWindowEnabled(host_.MainWindow().CancelControl()->GetHwnd()); }));
 
     EXPECT_TRUE(host_.EndDialog());
-    ASSERT_TRUE(WaitFor([&] { return host_.MainWindow().Handle() == nullptr; }));
+    ASSERT_TRUE(WaitFor([&] { return thread.Ended(); }));
     EXPECT_EQ(thread.result, 1);
     host_.UnsubscribeAll(bus_);
 }

@@ -138,6 +138,9 @@ public:
         thread_.join();
     }
 
+    // True once the window's modal loop has returned its result.
+    bool Ended() const { return done_; }
+
     std::atomic<INT_PTR> result{0};
 
 private:
