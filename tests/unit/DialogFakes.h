@@ -41,10 +41,11 @@ public:
     MsiSession& GetSession() override { return session_; }
     EventBus& GetEventBus() override { return bus; }
     TextStyleCache& GetTextStyles() override { return styles; }
-    bool IsBusy() override { return false; }
+    bool IsBusy() override { return busy; }
 
     EventBus bus;
     TextStyleCache styles;
+    bool busy = false;
 
 private:
     MsiSession& session_;
