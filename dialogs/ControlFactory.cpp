@@ -1,16 +1,28 @@
 #include "dialogs/ControlFactory.h"
 
+#include "dialogs/BitmapControl.h"
+#include "dialogs/CheckBoxControl.h"
 #include "dialogs/CheckListControl.h"
 #include "dialogs/ComboBoxControl.h"
+#include "dialogs/CommandLinkButtonControl.h"
 #include "dialogs/DialogControl.h"
 #include "dialogs/EditControl.h"
+#include "dialogs/GroupBoxControl.h"
+#include "dialogs/HyperlinkControl.h"
+#include "dialogs/IconControl.h"
+#include "dialogs/LineControl.h"
 #include "dialogs/ListBoxControl.h"
 #include "dialogs/ListViewControl.h"
 #include "dialogs/MaskedEditControl.h"
 #include "dialogs/PathEditControl.h"
+#include "dialogs/ProgressBarControl.h"
+#include "dialogs/PushButtonControl.h"
 #include "dialogs/QuickSelectionTreeControl.h"
+#include "dialogs/RadioButtonControl.h"
+#include "dialogs/RadioButtonGroupControl.h"
 #include "dialogs/ScrollableTextControl.h"
 #include "dialogs/SelectionTreeControl.h"
+#include "dialogs/TextControl.h"
 #include "dialogs/VolumeSelectComboControl.h"
 
 namespace {
@@ -24,19 +36,19 @@ std::unique_ptr<DialogControl> Make(DialogServices& services)
 // In the order the types are matched. Each class takes its place here as it
 // is built.
 constexpr ControlType kControlTypes[] = {
-    {L"Text", nullptr},
+    {L"Text", Make<TextControl>},
     {L"Edit", Make<EditControl>},
-    {L"PushButton", nullptr},
-    {L"CommandLinkButton", nullptr},
-    {L"CheckBox", nullptr},
-    {L"RadioButtonGroup", nullptr},
-    {L"GroupBox", nullptr},
+    {L"PushButton", Make<PushButtonControl>},
+    {L"CommandLinkButton", Make<CommandLinkButtonControl>},
+    {L"CheckBox", Make<CheckBoxControl>},
+    {L"RadioButtonGroup", Make<RadioButtonGroupControl>},
+    {L"GroupBox", Make<GroupBoxControl>},
     {L"PathEdit", Make<PathEditControl>},
     {L"MaskedEdit", Make<MaskedEditControl>},
     {L"ScrollableText", Make<ScrollableTextControl>},
-    {L"Bitmap", nullptr},
-    {L"Icon", nullptr},
-    {L"Line", nullptr},
+    {L"Bitmap", Make<BitmapControl>},
+    {L"Icon", Make<IconControl>},
+    {L"Line", Make<LineControl>},
     {L"Billboard", nullptr},
     {L"ComboBox", Make<ComboBoxControl>},
     {L"ListBox", Make<ListBoxControl>},
@@ -48,9 +60,9 @@ constexpr ControlType kControlTypes[] = {
     {L"VolumeSelectCombo", Make<VolumeSelectComboControl>},
     {L"SelectionTree", Make<SelectionTreeControl>},
     {L"QuickSelectionTree", Make<QuickSelectionTreeControl>},
-    {L"ProgressBar", nullptr},
-    {L"Hyperlink", nullptr},
-    {L"RadioButton", nullptr},
+    {L"ProgressBar", Make<ProgressBarControl>},
+    {L"Hyperlink", Make<HyperlinkControl>},
+    {L"RadioButton", Make<RadioButtonControl>},
 };
 
 }  // namespace

@@ -54,6 +54,8 @@ public:
     bool Load(MsiSession& session, EventBus& bus);
     void Clear();
     bool Loaded() const { return loaded_; }
+    // Whether the package has any rows at all.
+    bool HasRows() const { return loaded_ && !rows_.empty(); }
 
     // False when nothing was loaded or the control has no rows.
     bool SubscribeControlEvents(DialogControl& control, EventSubscriptionList& list);
