@@ -1,19 +1,19 @@
 #pragma once
 // The package of the static and button control tests, its session, and a
-// dialog's services around it. The package's `Binary` images are written to
-// the process's `Binary` folder for each test and removed after it, so that
-// the folder is gone again for the tests of the folder itself.
+// dialog's services around it, with the package's `Binary` images written
+// out for each test.
 
 #include "core/Handle.h"
-#include "dialogs/BinaryFileMap.h"
 #include "dialogs/ControlTableRecord.h"
 #include "session/MsiSession.h"
+#include "tests/unit/BinaryFilesForTest.h"
 #include "tests/unit/DialogFakes.h"
 #include "tests/unit/MsiFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ImageControlFixture : public ::testing::Test {
@@ -22,26 +22,10 @@ protected:
     {
         ASSERT_TRUE(install_);
         ASSERT_TRUE(services_.styles.Load(session_));
-        TheBinaryFileMap().SetSession(&session_);
-        ASSERT_TRUE(CreateBinaryFolder());
-        // Made again when an earlier test removed it.
-        ::CreateDirectoryW(BinaryFolderPath().c_str(), nullptr);
-        session_.ExtractBinary(kAnyStreamSize, {}, {}, TheBinaryFileMap());
+        binaries_.emplace(session_);
+        ASSERT_TRUE(binaries_->Written());
     }
-    void TearDown() override
-    {
-        const std::wstring folder = BinaryFolderPath();
-        WIN32_FIND_DATAW found{};
-        UniqueFindHandle search(::FindFirstFileW((folder + L"\\*").c_str(), &found));
-        if (search) {
-            do {
-                if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                    ::DeleteFileW((folder + L"\\" + found.cFileName).c_str());
-            } while (::FindNextFileW(search.Get(), &found));
-        }
-        ::RemoveDirectoryW(folder.c_str());
-        TheBinaryFileMap().SetSession(nullptr);
-    }
+    void TearDown() override { binaries_.reset(); }
 
     // A record that lives as long as the test.
     const ControlRecord& Record(ControlRow row)
@@ -55,6 +39,7 @@ protected:
     TestServices services_{session_};
 
 private:
+    std::optional<BinaryFilesForTest> binaries_;
     std::vector<std::unique_ptr<ControlTableRecord>> records_;
 };
 

@@ -1,9 +1,11 @@
-#include "dialogs/BinaryFileMap.h"
 #include "dialogs/CheckListControl.h"
 #include "dialogs/ListBoxControl.h"
 #include "dialogs/ListViewControl.h"
 #include "session/ControlEventRunner.h"
+#include "tests/unit/BinaryFilesForTest.h"
 #include "tests/unit/ControlHost.h"
+
+#include <optional>
 
 namespace {
 
@@ -276,17 +278,13 @@ protected:
     void SetUp() override
     {
         ControlHost::SetUp();
-        TheBinaryFileMap().SetSession(&session_);
-        ASSERT_TRUE(CreateBinaryFolder());
+        binaries_.emplace(session_);
+        ASSERT_TRUE(binaries_->Written());
     }
-    // The process-wide map keeps its paths; the files and the folder go.
-    void TearDown() override
-    {
-        for (const wchar_t* name : {L"icon", L"broken"})
-            ::DeleteFileW(GetBinaryFile(name, false).c_str());
-        ::RemoveDirectoryW(BinaryFolderPath().c_str());
-        TheBinaryFileMap().SetSession(nullptr);
-    }
+    void TearDown() override { binaries_.reset(); }
+
+private:
+    std::optional<BinaryFilesForTest> binaries_;
 };
 
 int ImageOf(HWND view, int index)
