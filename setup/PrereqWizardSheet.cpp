@@ -42,7 +42,7 @@ int HeaderImageHeight(int pageWidth) noexcept
 PrereqWizardSheet::PrereqWizardSheet(PrerequisitesManager& manager, SetupUi& ui)
     : manager(manager), ui(ui), welcomeShown(!manager.options.IsWelcomeHidden()),
       licenseShown(manager.options.HasOptionLetter(L'e')), welcome(*this), license(*this), list(*this),
-      install(*this)
+      download(*this), sites(*this), install(*this)
 {
     if (welcomeShown) {
         AddPage(welcome);
@@ -53,6 +53,8 @@ PrereqWizardSheet::PrereqWizardSheet(PrerequisitesManager& manager, SetupUi& ui)
         ++pagesBeforeList;
     }
     AddPage(list);
+    AddPage(download);
+    AddPage(sites);
     AddPage(install);
 }
 

@@ -6,8 +6,10 @@
 // title, images and bold font.
 
 #include "core/Handle.h"
+#include "setup/DownloadPage.h"
 #include "setup/InstallPage.h"
 #include "setup/LicensePage.h"
+#include "setup/OpenSitesPage.h"
 #include "setup/PrerequisitesPage.h"
 #include "setup/WelcomePage.h"
 #include "window/DialogResize.h"
@@ -61,6 +63,8 @@ public:
     WelcomePage welcome;
     LicensePage license;
     PrerequisitesPage list;
+    DownloadPage download;
+    OpenSitesPage sites;
     InstallPage install;
 
 protected:
