@@ -163,6 +163,7 @@ void DownloadPage::StartItem()
     firstProgress_ = true;
     speedMark_ = 0;
     announced_ = 0;
+    itemEnded_ = false;
     const DWORD started = target_.empty() ? ERROR_INVALID_NAME : job_.Start(target_, false, item.url);
     if (started != 0)
         OnError(started);
@@ -211,7 +212,7 @@ bool DownloadPage::CheckSize(bool stop)
     SetStatus(LoadResString(IDS_WRONG_SIZE));
     if (stop) {
         stopping_ = true;
-        PollWorker();
+        EndItem();
     }
     return false;
 }
@@ -241,6 +242,8 @@ void DownloadPage::Finish(int)
 
 void DownloadPage::OnFinish()
 {
+    if (itemEnded_)
+        return;
     bool sizeMatches = announced_ == static_cast<std::uint64_t>(sheet.manager.queue.items[static_cast<std::size_t>(current_)].size);
     if (sizeCheckAtEnd_) {
         announced_ = GetFileSizeByName(target_);
@@ -250,7 +253,7 @@ void DownloadPage::OnFinish()
         UpdateProgressTexts();
         SetStatus(LoadResString(IDS_DOWNLOAD_FINISHED));
     }
-    PollWorker();
+    EndItem();
 }
 
 bool DownloadPage::VerifyMd5()
@@ -289,7 +292,7 @@ void DownloadPage::Error(const wchar_t*, std::uint32_t code)
 
 void DownloadPage::OnError(std::uint32_t code)
 {
-    if (!active_)
+    if (!active_ || itemEnded_)
         return;
     if (code == kDownloadEndedShort) {
         // The downloader goes on with its partial file.
@@ -300,6 +303,13 @@ void DownloadPage::OnError(std::uint32_t code)
     ::SetDlgItemTextW(Handle(), IDC_TIME_LEFT, L"");
     SetStatus(FormatTextById(IDS_DOWNLOAD_ERROR, {FormatSystemError(code)}));
     ++failed_;
+    EndItem();
+}
+
+void DownloadPage::EndItem()
+{
+    // A download stopped for its size may still report its end.
+    itemEnded_ = true;
     PollWorker();
 }
 

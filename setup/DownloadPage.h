@@ -49,6 +49,7 @@ private:
     void OnError(std::uint32_t code);
     bool CheckSize(bool stop);
     bool VerifyMd5();
+    void EndItem();
     void PollWorker();
     void RestartItem();
     void EndRound();
@@ -83,6 +84,8 @@ private:
     bool active_ = false;
     bool timerSet_ = false;
     bool unknownSize_ = false;
+    // The item's outcome is known; later reports of its worker are ignored.
+    bool itemEnded_ = false;
     // Read by the worker.
     std::atomic<bool> paused_{false};
     std::atomic<bool> stopping_{false};

@@ -7,6 +7,7 @@
 #include "tests/e2e/ServedSetupTest.h"
 #include "tests/e2e/SetupFiles.h"
 #include "tests/e2e/StoredPrerequisitesTest.h"
+#include "tests/DownloadServers.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/ListView.h"
 #include "tests/harness/Wait.h"
@@ -14,6 +15,8 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <commctrl.h>
 
 #include <filesystem>
 #include <optional>
@@ -37,6 +40,7 @@ enum PageMark : int {
     kLicensePage = 1047,
     kListPage = 1002,
     kInstallPage = 1024,
+    kDownloadPage = 1026,
 };
 constexpr int kAccept = 1045;
 constexpr int kDecline = 1046;
@@ -44,6 +48,11 @@ constexpr int kBrowse = 1004;
 constexpr int kNextStepText = 1019;
 constexpr int kInstallText = 1012;
 constexpr int kAutoFinish = 1025;
+constexpr int kDownloads = 1007;
+constexpr int kItemBar = 1008;
+constexpr int kPause = 1011;
+constexpr int kItemText = 1012;
+constexpr int kOverallText = 1013;
 
 struct Wizard {
     Window sheet;
@@ -285,6 +294,134 @@ TEST_F(WizardOptions, WithNothingCheckedOnlyFinishIsLeftAndItSkipsThePrerequisit
     EXPECT_EQ(*code, 0u);
     EXPECT_FALSE(fs::exists(work_ / L"tool.log"));
     EXPECT_TRUE(IsInstallFixtureInstalled());
+}
+
+// A setup whose prerequisites come from the local web server.
+class WizardDownloads : public ServedSetupTest {
+protected:
+    WizardDownloads() : ServedSetupTest(L"prerequisites-wizard-download-test", {L"setup.exe", L"product.msi"}) {}
+
+    struct Served {
+        const wchar_t* name;
+        std::wstring path;
+        int exactSize;
+        std::wstring md5;
+    };
+
+    // Without the welcome page, and with the installation after it quiet.
+    ChildProcess Start(const std::vector<Served>& prerequisites)
+    {
+        std::wstring list = L"[PREREQUISITES]\n";
+        std::wstring sections;
+        for (std::size_t i = 0; i < prerequisites.size(); ++i) {
+            const Served& p = prerequisites[i];
+            list += L"App" + std::to_wstring(i + 1) + L"=" + p.name + L"\n";
+            sections += std::wstring(L"[") + p.name + L"]\nUrl=" + servers_.Http(p.path) + L"\nExactSize=" +
+                        std::to_wstring(p.exactSize) + L"\nMD5=" + p.md5 + L"\nFolder=" + p.name + L"\n"
+                        L"SearchType1=0\nSearchString1=" + (work_ / L"absent.dll").wstring() + L"\n";
+        }
+        WriteIni(work_ / L"setup.ini",
+                 L"[GeneralOptions]\nProductName=Wizard fixture\nOptions=h\n" + list + sections);
+        return ChildProcess((work_ / L"setup.exe").wstring(), {.arguments = L"/qn"});
+    }
+
+    static LRESULT BarPosition(const Wizard& wizard)
+    {
+        DWORD_PTR position = 0;
+        ::SendMessageTimeoutW(wizard.Control(kItemBar).Handle(), PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 5000, &position);
+        return static_cast<LRESULT>(position);
+    }
+};
+
+TEST_F(WizardDownloads, TheDownloadPageShowsTheProgressAndPausesAndResumes)
+{
+    constexpr int kSize = 300000;
+    ChildProcess setup = Start({{L"Slow", L"/slow/300000", kSize, Md5Of(ServedContent(kSize))}});
+    std::optional<Wizard> wizard = WaitForPage(setup, kListPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(ListViewText(wizard->Control(kListPage), 0, 2), L"Download");
+    EXPECT_EQ(wizard->Control(kNextStepText).Text(), L"Press the Next button to download the prerequisites.");
+    EXPECT_TRUE(wizard->Control(kBrowse).IsEnabled());
+    ASSERT_TRUE(wizard->Press(kNext));
+
+    wizard = WaitForPage(setup, kDownloadPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    const Window list = wizard->Control(kDownloads);
+    EXPECT_EQ(ListViewText(list, 0, 0), servers_.Http(L"/slow/300000"));
+    EXPECT_EQ(ListViewText(list, 0, 1), L"292 KB");
+    // Nothing to open by hand: the install would follow by itself.
+    EXPECT_TRUE(wizard->Control(kDownloadPage).IsChecked());
+    ASSERT_TRUE(wizard->Control(kDownloadPage).Click(ClickMethod::ButtonClick));
+    ASSERT_TRUE(WaitUntil([&] { return BarPosition(*wizard) > 0; }, 20s)) << Narrow(DescribeWindows(setup));
+    EXPECT_THAT(wizard->Control(kItemText).Text(), testing::StartsWith(L"Downloading: Slow "));
+    EXPECT_FALSE(wizard->Enabled(kNext));
+
+    ASSERT_TRUE(wizard->Control(kPause).Click());
+    EXPECT_TRUE(WaitUntil([&] { return wizard->Control(kPause).Text() == L"Resume"; }, 5s));
+    EXPECT_EQ(wizard->Control(kItemText).Text(), L"Paused");
+    EXPECT_EQ(ListViewText(list, 0, 2), L"Paused");
+    // A piece already on its way may still arrive.
+    ::Sleep(300);
+    const LRESULT paused = BarPosition(*wizard);
+    ::Sleep(1000);
+    EXPECT_EQ(BarPosition(*wizard), paused);
+    EXPECT_LT(paused, kSize);
+
+    ASSERT_TRUE(wizard->Control(kPause).Click());
+    EXPECT_TRUE(WaitUntil([&] { return wizard->Control(kPause).Text() == L"Pause"; }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return wizard->Enabled(kNext); }, 30s)) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(ListViewText(list, 0, 2), L"Finished");
+    EXPECT_EQ(wizard->Control(kItemText).Text(), L"Download Finished");
+    EXPECT_EQ(wizard->Control(kOverallText).Text(), L"Progress: 100% (292 KB of 292 KB)");
+    EXPECT_TRUE(wizard->Enabled(kBack));
+    EXPECT_FALSE(wizard->Enabled(kFinish));
+    EXPECT_EQ(ReadAll(work_ / L"Slow" / L"300000"), ServedContent(kSize));
+
+    ASSERT_TRUE(wizard->Press(IDCANCEL));
+    std::optional<DWORD> code = setup.WaitForExit(30s);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(*code, kStopped);
+}
+
+TEST_F(WizardDownloads, AFailedDownloadIsReportedOnceAtTheEndOfTheRoundAndLeavesNextDisabled)
+{
+    ChildProcess setup = Start({{L"Short", L"/data/3000", 4000, L""},
+                                {L"Corrupt", L"/data/1500", 1500, L"0123456789abcdef0123456789abcdef"},
+                                {L"Good", L"/data/2000", 2000, Md5Of(ServedContent(2000))}});
+    std::optional<Wizard> wizard = WaitForPage(setup, kListPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    ASSERT_TRUE(wizard->Press(kNext));
+    wizard = WaitForPage(setup, kDownloadPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+
+    std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 30s);
+    ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(box->text, L"Some prerequisites could not be downloaded. You can try again or remove them from the "
+                         L"prerequisites list.");
+    const Window list = wizard->Control(kDownloads);
+    EXPECT_EQ(ListViewText(list, 0, 2), L"Wrong size");
+    EXPECT_EQ(ListViewText(list, 1, 2), L"Corrupt file (wrong MD5 signature). File removed.");
+    EXPECT_EQ(ListViewText(list, 2, 2), L"Finished");
+    EXPECT_FALSE(fs::exists(work_ / L"Corrupt"));
+    ASSERT_TRUE(box->Press(IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !box->window.Exists(); }, 5s));
+    std::optional<MessageBoxWindow> second = WaitForMessageBox(setup, 1s);
+    EXPECT_FALSE(second) << Narrow(second->text);
+    EXPECT_FALSE(wizard->Enabled(kNext));
+    EXPECT_TRUE(wizard->Enabled(kBack));
+
+    // The list shows what is still to be downloaded, and what is now to install.
+    ASSERT_TRUE(wizard->Press(kBack));
+    wizard = WaitForPage(setup, kListPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    const Window prerequisites = wizard->Control(kListPage);
+    EXPECT_EQ(ListViewText(prerequisites, 0, 2), L"Download");
+    EXPECT_EQ(ListViewText(prerequisites, 1, 2), L"Download");
+    EXPECT_EQ(ListViewText(prerequisites, 2, 2), L"Install");
+    ASSERT_TRUE(wizard->Press(IDCANCEL));
+    std::optional<DWORD> code = setup.WaitForExit(30s);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(*code, kStopped);
 }
 
 }  // namespace
