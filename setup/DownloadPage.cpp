@@ -7,7 +7,7 @@
 #include "setup/DllVersions.h"
 #include "setup/DownloadResults.h"
 #include "setup/FileDigest.h"
-#include "setup/ListViewColumns.h"
+#include "setup/ListViewItems.h"
 #include "setup/ListViewStyle.h"
 #include "setup/Messages.h"
 #include "setup/NumberText.h"
@@ -121,12 +121,7 @@ void DownloadPage::FillList()
     for (std::size_t i = 0; i < queue.items.size(); ++i) {
         const DownloadQueueItem& item = queue.items[i];
         overallTotal_ += item.size > 0 ? static_cast<std::uint64_t>(item.size) : kUnknownItemShare;
-        LVITEMW entry{};
-        entry.mask = LVIF_TEXT | LVIF_PARAM;
-        entry.iItem = static_cast<int>(i);
-        entry.pszText = const_cast<wchar_t*>(item.url.c_str());
-        entry.lParam = item.prerequisite;
-        const int row = static_cast<int>(::SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry)));
+        const int row = InsertListItem(list_, static_cast<int>(i), item.url, item.prerequisite);
         SetListItemText(list_, row, 1, item.size > 0 ? FormatByteSize(item.size) : L"???");
         SetListItemText(list_, row, 2, pending);
     }
@@ -438,11 +433,7 @@ void DownloadPage::SetStatus(const std::wstring& text)
 void DownloadPage::SelectRow(int row)
 {
     listLocked_ = false;
-    LVITEMW state{};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = LVIS_SELECTED | LVIS_FOCUSED;
-    ::SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
-    ::SendMessageW(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    SelectListItem(list_, row);
     listLocked_ = true;
 }
 

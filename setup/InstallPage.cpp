@@ -3,7 +3,7 @@
 #include "core/MessageWait.h"
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
-#include "setup/ListViewColumns.h"
+#include "setup/ListViewItems.h"
 #include "setup/ListViewStyle.h"
 #include "setup/PrereqWizardSheet.h"
 #include "setup/PrerequisitesManager.h"
@@ -63,12 +63,7 @@ LRESULT InstallPage::OnSetActive()
         const PrerequisiteAction action = manager.GetAction(i);
         if (action != kActionInstallFromPackage && action != kActionInstallDownloaded)
             continue;
-        LVITEMW entry{};
-        entry.mask = LVIF_TEXT | LVIF_PARAM;
-        entry.iItem = row++;
-        entry.pszText = const_cast<wchar_t*>(manager.options.prerequisites[i].name.c_str());
-        entry.lParam = static_cast<LPARAM>(i);
-        const int item = static_cast<int>(::SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry)));
+        const int item = InsertListItem(list_, row++, manager.options.prerequisites[i].name, static_cast<LPARAM>(i));
         SetListItemText(list_, item, 1, pending);
     }
     listLocked_ = true;
@@ -99,12 +94,7 @@ LRESULT InstallPage::OnSetActive()
 void InstallPage::SelectRow(int row)
 {
     listLocked_ = false;
-    LVITEMW state{};
-    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    state.state = row >= 0 ? LVIS_SELECTED | LVIS_FOCUSED : 0;
-    ::SendMessageW(list_, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&state));
-    if (row >= 0)
-        ::SendMessageW(list_, LVM_ENSUREVISIBLE, static_cast<WPARAM>(row), FALSE);
+    SelectListItem(list_, row);
     listLocked_ = true;
 }
 

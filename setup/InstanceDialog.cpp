@@ -3,7 +3,7 @@
 #include "core/ResourceModule.h"
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
-#include "setup/ListViewColumns.h"
+#include "setup/ListViewItems.h"
 #include "setup/ListViewStyle.h"
 #include "setup/Messages.h"
 #include "setup/ResourceStrings.h"

@@ -4,7 +4,7 @@
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
 #include "setup/InternetShortcut.h"
-#include "setup/ListViewColumns.h"
+#include "setup/ListViewItems.h"
 #include "setup/ListViewStyle.h"
 #include "setup/Messages.h"
 #include "setup/PrereqWizardSheet.h"
@@ -72,12 +72,7 @@ LRESULT OpenSitesPage::OnSetActive()
         if (action != kActionOpenSite)
             continue;
         const Prerequisite& prerequisite = manager.options.prerequisites[i];
-        LVITEMW entry{};
-        entry.mask = LVIF_TEXT | LVIF_PARAM;
-        entry.iItem = row++;
-        entry.pszText = const_cast<wchar_t*>(prerequisite.name.c_str());
-        entry.lParam = static_cast<LPARAM>(i);
-        const int item = static_cast<int>(::SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry)));
+        const int item = InsertListItem(list_, row++, prerequisite.name, static_cast<LPARAM>(i));
         SetListItemText(list_, item, kUrlColumn, prerequisite.source);
     }
     manager.OpenSites(nullptr);
@@ -137,11 +132,8 @@ void OpenSitesPage::CopySelectedUrl() const
 
 void OpenSitesPage::ShowContextMenu(POINT screen)
 {
-    LVHITTESTINFO hit{};
-    hit.pt = screen;
-    ::ScreenToClient(list_, &hit.pt);
-    const int item = static_cast<int>(::SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-    if (item < 0 || (hit.flags & LVHT_ONITEM) == 0)
+    const int item = ListItemAt(list_, screen);
+    if (item < 0)
         return;
     HMENU menu = ::LoadMenuW(GetResourceModule(), MAKEINTRESOURCEW(IDM_PREREQ_SITES));
     if (!menu)

@@ -4,7 +4,7 @@
 #include "core/ResourceModule.h"
 #include "resources/StringIds.h"
 #include "setup/DllVersions.h"
-#include "setup/ListViewColumns.h"
+#include "setup/ListViewItems.h"
 #include "setup/ListViewStyle.h"
 #include "setup/Messages.h"
 #include "setup/PrereqWizardSheet.h"
@@ -109,12 +109,7 @@ void PrerequisitesPage::Fill()
         const int state = sheet.manager.GetState(i);
         if (state == kPrerequisiteNotApplicable)
             continue;
-        LVITEMW entry{};
-        entry.mask = LVIF_TEXT | LVIF_PARAM;
-        entry.iItem = row;
-        entry.pszText = const_cast<wchar_t*>(prerequisites[i].name.c_str());
-        entry.lParam = static_cast<LPARAM>(i);
-        const int item = static_cast<int>(::SendMessageW(list_, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry)));
+        const int item = InsertListItem(list_, row, prerequisites[i].name, static_cast<LPARAM>(i));
         SetListItemText(list_, item, 1, PrerequisiteVersionText(prerequisites[i], state));
         SetCheckBox(list_, item, prerequisites[i].checked);
         ++row;
@@ -227,11 +222,8 @@ std::optional<LRESULT> PrerequisitesPage::OnListNotify(const NMHDR& header)
 
 void PrerequisitesPage::ShowContextMenu(POINT screen)
 {
-    LVHITTESTINFO hit{};
-    hit.pt = screen;
-    ::ScreenToClient(list_, &hit.pt);
-    const int item = static_cast<int>(::SendMessageW(list_, LVM_HITTEST, 0, reinterpret_cast<LPARAM>(&hit)));
-    if (item < 0 || (hit.flags & LVHT_ONITEM) == 0)
+    const int item = ListItemAt(list_, screen);
+    if (item < 0)
         return;
     HMENU menu = ::LoadMenuW(GetResourceModule(), MAKEINTRESOURCEW(IDM_PREREQ_LIST));
     if (!menu)
