@@ -79,7 +79,9 @@ void PrereqWizardSheet::EnableButton(int id, bool enabled) const
 
 void PrereqWizardSheet::SetTitle()
 {
-    title_ = ui.GetTitle();
+    // The posted text must stay where it is until the sheet reads it.
+    if (title_.empty())
+        title_ = ui.GetTitle();
     ::PostMessageW(Handle(), PSM_SETTITLEW, 0, reinterpret_cast<LPARAM>(title_.c_str()));
 }
 

@@ -205,6 +205,49 @@ TEST_F(PrerequisitesWizard, CancelOnAnyPageEndsTheStepAndNoFurtherInstallerStart
     }
 }
 
+TEST_F(PrerequisitesWizard, AMandatoryPrerequisiteCannotBeSkippedAndTheOtherComesBackWithInstall)
+{
+    constexpr int kInstallEntry = 32778;
+    constexpr int kSkipEntry = 32779;
+    Place(L"stored");
+    ChildProcess setup = Start(L"");
+    std::optional<Wizard> wizard = WaitForPage(setup, kWelcomePage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    ASSERT_TRUE(wizard->Press(kNext));
+    wizard = WaitForPage(setup, kListPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    const Window list = wizard->Control(kListPage);
+    // The context menu's entries act on the selected row.
+    const auto choose = [&](int item, int entry) {
+        ASSERT_TRUE(SelectListViewItem(list, item));
+        ::PostMessageW(wizard->page.Handle(), WM_COMMAND, entry, 0);
+    };
+
+    choose(0, kSkipEntry);
+    std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 20s);
+    ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(box->text, L"This prerequisite is mandatory. It must be installed and can not be unchecked.");
+    EXPECT_EQ(::GetWindow(box->window.Handle(), GW_OWNER), wizard->sheet.Handle());
+    ASSERT_TRUE(box->Press(IDOK));
+    EXPECT_TRUE(ListViewChecked(list, 0));
+
+    choose(1, kSkipEntry);
+    EXPECT_TRUE(WaitUntil([&] { return ListViewText(list, 1, 2) == L"Skip"; }, 5s));
+    EXPECT_FALSE(ListViewChecked(list, 1));
+    // The first is still to be installed.
+    EXPECT_EQ(wizard->Control(kNextStepText).Text(), L"Press the Next button to install the prerequisites.");
+    EXPECT_FALSE(wizard->Enabled(kFinish));
+    choose(1, kInstallEntry);
+    EXPECT_TRUE(WaitUntil([&] { return ListViewText(list, 1, 2) == L"Install"; }, 5s));
+    EXPECT_TRUE(ListViewChecked(list, 1));
+
+    ASSERT_TRUE(wizard->Press(IDCANCEL));
+    std::optional<DWORD> code = setup.WaitForExit(30s);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(*code, kStopped);
+    EXPECT_EQ(Installs(), "");
+}
+
 // A setup whose one prerequisite lies beside it, with the options of the test.
 class WizardOptions : public ServedSetupTest {
 protected:
@@ -375,6 +418,40 @@ TEST_F(WizardDownloads, TheDownloadPageShowsTheProgressAndPausesAndResumes)
     EXPECT_EQ(wizard->Control(kOverallText).Text(), L"Progress: 100% (292 KB of 292 KB)");
     EXPECT_TRUE(wizard->Enabled(kBack));
     EXPECT_FALSE(wizard->Enabled(kFinish));
+    EXPECT_EQ(ReadAll(work_ / L"Slow" / L"300000"), ServedContent(kSize));
+
+    ASSERT_TRUE(wizard->Press(IDCANCEL));
+    std::optional<DWORD> code = setup.WaitForExit(30s);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(*code, kStopped);
+}
+
+TEST_F(WizardDownloads, BackDuringADownloadPausesItAndNextStartsTheRoundAgain)
+{
+    constexpr int kSize = 300000;
+    ChildProcess setup = Start({{L"Slow", L"/slow/300000", kSize, Md5Of(ServedContent(kSize))}});
+    std::optional<Wizard> wizard = WaitForPage(setup, kListPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    ASSERT_TRUE(wizard->Press(kNext));
+    wizard = WaitForPage(setup, kDownloadPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    ASSERT_TRUE(wizard->Control(kDownloadPage).Click(ClickMethod::ButtonClick));
+    ASSERT_TRUE(WaitUntil([&] { return BarPosition(*wizard) > 0; }, 20s)) << Narrow(DescribeWindows(setup));
+    ASSERT_TRUE(WaitUntil([&] { return wizard->Enabled(kBack); }, 5s));
+    ASSERT_TRUE(wizard->Press(kBack));
+
+    wizard = WaitForPage(setup, kListPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(ListViewText(wizard->Control(kListPage), 0, 2), L"Download");
+    ASSERT_TRUE(wizard->Press(kNext));
+    wizard = WaitForPage(setup, kDownloadPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    // Each visit offers to go on by itself again.
+    EXPECT_TRUE(wizard->Control(kDownloadPage).IsChecked());
+    ASSERT_TRUE(wizard->Control(kDownloadPage).Click(ClickMethod::ButtonClick));
+    ASSERT_TRUE(WaitUntil([&] { return wizard->Enabled(kNext); }, 30s)) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(ListViewText(wizard->Control(kDownloads), 0, 2), L"Finished");
+    // The download went on from its partial file.
     EXPECT_EQ(ReadAll(work_ / L"Slow" / L"300000"), ServedContent(kSize));
 
     ASSERT_TRUE(wizard->Press(IDCANCEL));

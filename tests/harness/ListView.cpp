@@ -94,13 +94,27 @@ bool ListViewChecked(const Window& list, int item)
     return (state & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(2);
 }
 
-bool SetListViewChecked(const Window& list, int item, bool checked)
+namespace {
+
+bool SetItemState(const Window& list, int item, UINT mask, UINT state)
 {
     RemoteBlock block(list.Handle(), sizeof(LVITEMW));
     LVITEMW entry{};
-    entry.stateMask = LVIS_STATEIMAGEMASK;
-    entry.state = INDEXTOSTATEIMAGEMASK(checked ? 2 : 1);
+    entry.stateMask = mask;
+    entry.state = state;
     if (!block || !block.Write(0, &entry, sizeof entry))
         return false;
     return Send(list, LVM_SETITEMSTATE, static_cast<WPARAM>(item), reinterpret_cast<LPARAM>(block.Address())) != 0;
+}
+
+}  // namespace
+
+bool SetListViewChecked(const Window& list, int item, bool checked)
+{
+    return SetItemState(list, item, LVIS_STATEIMAGEMASK, INDEXTOSTATEIMAGEMASK(checked ? 2 : 1));
+}
+
+bool SelectListViewItem(const Window& list, int item)
+{
+    return SetItemState(list, item, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
 }

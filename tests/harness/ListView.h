@@ -14,3 +14,5 @@ std::vector<std::vector<std::wstring>> ListViewRows(const Window& list, int colu
 bool ListViewChecked(const Window& list, int item);
 // As a click on the check box does it: the list's owner may veto the change.
 bool SetListViewChecked(const Window& list, int item, bool checked);
+// Selects and focuses the item only.
+bool SelectListViewItem(const Window& list, int item);
