@@ -254,14 +254,14 @@ protected:
     WizardOptions() : ServedSetupTest(L"prerequisites-wizard-test", {L"setup.exe", L"product.msi"}) {}
 
     // The installation that follows the wizard runs without its UI.
-    ChildProcess Start(const std::wstring& options)
+    ChildProcess Start(const std::wstring& options, const std::wstring& setupFile = L"tool.exe")
     {
         fs::copy_file(fs::path(ExecutableFolder()) / L"prereq_installer_fixture.exe", work_ / L"tool.exe",
                       fs::copy_options::overwrite_existing);
         WriteIni(work_ / L"setup.ini",
                  L"[GeneralOptions]\nProductName=Wizard fixture\nOptions=" + options + L"\n"
                  L"[PREREQUISITES]\nApp1=Tool\n"
-                 L"[Tool]\nSetupFile=tool.exe\nCommandLine=/log \"" + (work_ / L"tool.log").wstring() + L"\"\n"
+                 L"[Tool]\nSetupFile=" + setupFile + L"\nCommandLine=/log \"" + (work_ / L"tool.log").wstring() + L"\"\n"
                  L"SearchType1=0\nSearchString1=" + (work_ / L"absent.dll").wstring() + L"\n"
                  L"VerMin1=1.0\n");
         return ChildProcess((work_ / L"setup.exe").wstring(), {.arguments = L"/qn"});
@@ -337,6 +337,33 @@ TEST_F(WizardOptions, WithNothingCheckedOnlyFinishIsLeftAndItSkipsThePrerequisit
     EXPECT_EQ(*code, 0u);
     EXPECT_FALSE(fs::exists(work_ / L"tool.log"));
     EXPECT_TRUE(IsInstallFixtureInstalled());
+}
+
+TEST_F(WizardOptions, AnInstallerThatCannotStartIsShownAndBackLeadsToTheListForAnotherTry)
+{
+    ChildProcess setup = Start(L"h", L"missing.exe");
+    for (int visit = 0; visit < 2; ++visit) {
+        SCOPED_TRACE(visit);
+        std::optional<Wizard> wizard = WaitForPage(setup, kListPage);
+        ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+        ASSERT_TRUE(wizard->Press(kNext));
+        wizard = WaitForPage(setup, kInstallPage);
+        ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+        ASSERT_TRUE(WaitUntil([&] { return wizard->Enabled(kBack); }, 20s)) << Narrow(DescribeWindows(setup));
+        EXPECT_THAT(ListViewText(wizard->Control(kInstallPage), 0, 1), testing::StartsWith(L"Error: "));
+        EXPECT_EQ(wizard->Control(kInstallText).Text(),
+                  L"Some prerequisites could not be installed. Press Back to return to the prerequisites list.");
+        EXPECT_FALSE(wizard->Enabled(kFinish));
+        EXPECT_FALSE(wizard->Enabled(kNext));
+        EXPECT_FALSE(wizard->Control(kAutoFinish).IsEnabled());
+        ASSERT_TRUE(wizard->Press(kBack));
+    }
+    std::optional<Wizard> wizard = WaitForPage(setup, kListPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    ASSERT_TRUE(wizard->Press(IDCANCEL));
+    std::optional<DWORD> code = setup.WaitForExit(30s);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(*code, kStopped);
 }
 
 // A setup whose prerequisites come from the local web server.

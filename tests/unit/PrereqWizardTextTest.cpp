@@ -1,3 +1,4 @@
+#include "setup/DownloadPage.h"
 #include "setup/PrereqWizardSheet.h"
 #include "setup/PrerequisiteVersionText.h"
 #include "setup/PrerequisitesManager.h"
@@ -88,6 +89,23 @@ TEST(PrereqWizardSheet, TheHeaderImageKeepsItsProportions)
 {
     EXPECT_EQ(HeaderImageHeight(533), 64);
     EXPECT_EQ(HeaderImageHeight(475), 57);
+}
+
+TEST(DownloadPage, TheTimeLeftAtTheSpeedInWholeKilobytes)
+{
+    const struct {
+        std::uint64_t left;
+        std::uint64_t speed;
+        const wchar_t* text;
+    } cases[] = {
+        {1000, 0, L""},
+        // Slower than a kilobyte a second counts as one.
+        {10240, 100, L"10 sec at 1 KB/sec"},
+        {2048 * 75, 2048 + 500, L"1 min 0 sec at 2 KB/sec"},
+        {1024 * 3725, 1024, L"1 hr 2 min at 1 KB/sec"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatTimeLeft(c.left, c.speed), c.text) << c.left << " " << c.speed;
 }
 
 }  // namespace
