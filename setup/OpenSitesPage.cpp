@@ -1,12 +1,12 @@
 #include "setup/OpenSitesPage.h"
 
-#include "core/ResourceModule.h"
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
 #include "setup/InternetShortcut.h"
 #include "setup/ListViewItems.h"
 #include "setup/ListViewStyle.h"
 #include "setup/Messages.h"
+#include "setup/PopupMenu.h"
 #include "setup/PrereqWizardSheet.h"
 #include "setup/PrerequisitesManager.h"
 #include "setup/ResourceStrings.h"
@@ -132,14 +132,8 @@ void OpenSitesPage::CopySelectedUrl() const
 
 void OpenSitesPage::ShowContextMenu(POINT screen)
 {
-    const int item = ListItemAt(list_, screen);
-    if (item < 0)
-        return;
-    HMENU menu = ::LoadMenuW(GetResourceModule(), MAKEINTRESOURCEW(IDM_PREREQ_SITES));
-    if (!menu)
-        return;
-    ::TrackPopupMenu(::GetSubMenu(menu, 0), TPM_RIGHTBUTTON, screen.x, screen.y, 0, Handle(), nullptr);
-    ::DestroyMenu(menu);
+    if (ListItemAt(list_, screen) >= 0)
+        ShowPopupMenu(Handle(), IDM_PREREQ_SITES, screen, 0);
 }
 
 std::optional<LRESULT> OpenSitesPage::HandlePageMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -1,12 +1,12 @@
 #include "setup/PrerequisitesPage.h"
 
 #include "core/PathText.h"
-#include "core/ResourceModule.h"
 #include "resources/StringIds.h"
 #include "setup/DllVersions.h"
 #include "setup/ListViewItems.h"
 #include "setup/ListViewStyle.h"
 #include "setup/Messages.h"
+#include "setup/PopupMenu.h"
 #include "setup/PrereqWizardSheet.h"
 #include "setup/PrerequisiteVersionText.h"
 #include "setup/PrerequisitesManager.h"
@@ -225,13 +225,8 @@ void PrerequisitesPage::ShowContextMenu(POINT screen)
     const int item = ListItemAt(list_, screen);
     if (item < 0)
         return;
-    HMENU menu = ::LoadMenuW(GetResourceModule(), MAKEINTRESOURCEW(IDM_PREREQ_LIST));
-    if (!menu)
-        return;
-    HMENU popup = ::GetSubMenu(menu, 0);
-    ::EnableMenuItem(popup, IsItemChecked(list_, item) ? IDC_MENU_INSTALL : IDC_MENU_SKIP, MF_BYCOMMAND | MF_GRAYED);
-    ::TrackPopupMenu(popup, TPM_RIGHTBUTTON, screen.x, screen.y, 0, Handle(), nullptr);
-    ::DestroyMenu(menu);
+    // The entry of the item's present state cannot be chosen.
+    ShowPopupMenu(Handle(), IDM_PREREQ_LIST, screen, IsItemChecked(list_, item) ? IDC_MENU_INSTALL : IDC_MENU_SKIP);
 }
 
 void PrerequisitesPage::OnBrowse()
