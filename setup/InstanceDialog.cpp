@@ -3,6 +3,7 @@
 #include "core/ResourceModule.h"
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
+#include "setup/ListViewItems.h"
 #include "setup/ListViewStyle.h"
 #include "setup/Messages.h"
 #include "setup/ResourceStrings.h"
@@ -16,16 +17,6 @@ namespace {
 
 constexpr int kNameColumnWidth = 140;
 constexpr int kLocationColumnWidth = 300;
-
-void InsertColumn(HWND list, int index, unsigned titleId, int width)
-{
-    std::wstring title = LoadResString(titleId);
-    LVCOLUMNW column{};
-    column.mask = LVCF_TEXT | LVCF_WIDTH;
-    column.pszText = title.data();
-    column.cx = width;
-    ::SendMessageW(list, LVM_INSERTCOLUMNW, index, reinterpret_cast<LPARAM>(&column));
-}
 
 void SelectItem(HWND list, int index, UINT state)
 {
@@ -119,8 +110,8 @@ void InstanceDialog::Initialize()
 void InstanceDialog::AddColumns()
 {
     HWND list = Item(IDC_INSTANCE_LIST);
-    InsertColumn(list, 0, IDS_PRODUCT_NAME, kNameColumnWidth);
-    InsertColumn(list, 1, IDS_INSTALL_LOCATION, kLocationColumnWidth);
+    InsertListColumn(list, 0, IDS_PRODUCT_NAME, kNameColumnWidth);
+    InsertListColumn(list, 1, IDS_INSTALL_LOCATION, kLocationColumnWidth);
     SetListViewExStyle(list, 0);
 }
 

@@ -68,6 +68,9 @@ void PrereqInstallRunner::RunAll()
     if (sink)
         sink->Start(commands.size(), nullptr);
     for (std::size_t i = 0; i < commands.size(); ++i) {
+        // No installer starts once the window that showed them has closed.
+        if (sink && sink->IsCancelled())
+            break;
         const PrereqInstallCommand& command = commands[i];
         if (sink)
             sink->SetItemText(WithoutLongPathPrefix(command.program).c_str());

@@ -2,6 +2,7 @@
 // prerequisites evaluated, and the front end that carries out what they need.
 #include "resources/StringIds.h"
 #include "setup/PrereqProgressDialog.h"
+#include "setup/PrereqWizardSheet.h"
 #include "setup/PrerequisitesManager.h"
 #include "setup/SetupApp.h"
 #include "setup/WinInetDownloader.h"
@@ -43,15 +44,22 @@ int RunWithProgressDialog(PrerequisitesManager& manager, const std::wstring& tit
     }
 }
 
+int RunWizard(PrerequisitesManager& manager, SetupUi& ui)
+{
+    PrereqWizardSheet sheet(manager, ui);
+    sheet.Run(::GetActiveWindow());
+    return sheet.cancelled ? -1 : 0;
+}
+
 int RunFrontEnd(PrerequisitesManager& manager, SetupUi& ui)
 {
     switch (ChooseFrontEnd(manager.options)) {
     case PrerequisitesFrontEnd::Quiet:
         return RunQuietly(manager);
     case PrerequisitesFrontEnd::BasicUi:
-    // Until the wizard is built, a full-UI run shows the progress dialog.
-    case PrerequisitesFrontEnd::Wizard:
         return RunWithProgressDialog(manager, ui.GetTitle());
+    case PrerequisitesFrontEnd::Wizard:
+        return RunWizard(manager, ui);
     }
     return -1;
 }

@@ -50,7 +50,8 @@ void DialogResize::Init(HWND window, const std::vector<AnchoredControl>& control
     if (window_ != window) {
         window_ = window;
         LONG_PTR style = ::GetWindowLongPtrW(window, GWL_STYLE);
-        if (!(style & WS_THICKFRAME)) {
+        // A child (a property page) follows its parent's size and gets no frame.
+        if (!(style & (WS_THICKFRAME | WS_CHILD))) {
             ::SetWindowLongPtrW(window, GWL_STYLE, style | WS_THICKFRAME);
             ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
                            SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
