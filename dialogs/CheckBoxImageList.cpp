@@ -2,6 +2,7 @@
 
 #include "core/CallbackGuard.h"
 #include "core/Handle.h"
+#include "core/WindowDc.h"
 #include "dialogs/UxThemeFunctions.h"
 
 #include <cwchar>
@@ -25,23 +26,6 @@ public:
 
 private:
     OpenWindowTheme theme_{nullptr, L"BUTTON"};
-};
-
-class WindowDc {
-public:
-    explicit WindowDc(HWND window) : window_(window), dc_(::GetDC(window)) {}
-    ~WindowDc()
-    {
-        if (dc_)
-            ::ReleaseDC(window_, dc_);
-    }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
-    HDC Get() const { return dc_; }
-
-private:
-    HWND window_;
-    HDC dc_;
 };
 
 class MemoryDc {

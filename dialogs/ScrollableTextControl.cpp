@@ -2,6 +2,7 @@
 
 #include "core/ResourceData.h"
 #include "core/Text.h"
+#include "core/WindowDc.h"
 #include "core/WindowsVersion.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/UxThemeFunctions.h"
@@ -22,24 +23,6 @@ constexpr DWORD kBaseStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_V
 constexpr int kEndMarginLines = 5;
 // A notification that the dialog window sends back to the control that sent it.
 constexpr UINT kReflectedNotify = WM_NOTIFY + 0x2000;
-
-// A device context of a window, released when it goes.
-class WindowDc {
-public:
-    WindowDc(HWND window, bool whole) : window_(window), dc_(whole ? ::GetWindowDC(window) : ::GetDC(window)) {}
-    ~WindowDc()
-    {
-        if (dc_)
-            ::ReleaseDC(window_, dc_);
-    }
-    WindowDc(const WindowDc&) = delete;
-    WindowDc& operator=(const WindowDc&) = delete;
-    HDC Get() const { return dc_; }
-
-private:
-    HWND window_;
-    HDC dc_;
-};
 
 int ThemedBorderPart()
 {

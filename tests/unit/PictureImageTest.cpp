@@ -1,5 +1,6 @@
 #include "core/Handle.h"
 #include "core/PictureImage.h"
+#include "tests/unit/BitmapPixels.h"
 #include "tests/unit/WorkFolder.h"
 
 #include <gtest/gtest.h>
@@ -38,23 +39,6 @@ std::string SolidBitmap(int width, int height, COLORREF colour)
     return bytes;
 }
 
-SIZE BitmapSize(HBITMAP bitmap)
-{
-    BITMAP description{};
-    ::GetObjectW(bitmap, sizeof description, &description);
-    return {description.bmWidth, description.bmHeight};
-}
-
-COLORREF PixelOf(HBITMAP bitmap, int x, int y)
-{
-    HDC memory = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = ::SelectObject(memory, bitmap);
-    const COLORREF pixel = ::GetPixel(memory, x, y);
-    ::SelectObject(memory, previous);
-    ::DeleteDC(memory);
-    return pixel;
-}
-
 class PictureImageTest : public WorkFolder {
 protected:
     ~PictureImageTest() override
@@ -81,13 +65,13 @@ TEST_F(PictureImageTest, ABitmapFileIsDrawnAtItsOwnSizeOrStretchedToTheWindow)
     ASSERT_TRUE(bitmap);
     EXPECT_EQ(BitmapSize(bitmap).cx, 10);
     EXPECT_EQ(BitmapSize(bitmap).cy, 5);
-    EXPECT_EQ(PixelOf(bitmap, 9, 4), RGB(0, 0, 255));
+    EXPECT_EQ(BitmapPixel(bitmap, 9, 4), RGB(0, 0, 255));
 
     // The earlier bitmap in the slot is replaced.
     picture.RenderToBitmap(window, false);
     EXPECT_EQ(BitmapSize(bitmap).cx, 40);
     EXPECT_EQ(BitmapSize(bitmap).cy, 30);
-    EXPECT_EQ(PixelOf(bitmap, 39, 29), RGB(0, 0, 255));
+    EXPECT_EQ(BitmapPixel(bitmap, 39, 29), RGB(0, 0, 255));
 }
 
 TEST_F(PictureImageTest, WhatIsNoPictureLoadsNothing)

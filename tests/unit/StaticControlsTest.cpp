@@ -11,6 +11,7 @@
 #include "dialogs/TextControl.h"
 #include "session/EventNameTable.h"
 #include "tests/NarrowText.h"
+#include "tests/unit/BitmapPixels.h"
 #include "tests/unit/ImageControlFixture.h"
 
 #include <gtest/gtest.h>
@@ -34,23 +35,6 @@ ControlRow Row(const wchar_t* type, int attributes, const wchar_t* text, const w
     row.text = text;
     row.property = property;
     return row;
-}
-
-SIZE BitmapSize(HBITMAP bitmap)
-{
-    BITMAP form{};
-    ::GetObjectW(bitmap, sizeof form, &form);
-    return {form.bmWidth, form.bmHeight};
-}
-
-COLORREF BitmapPixel(HBITMAP bitmap, int x, int y)
-{
-    HDC memory = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ previous = ::SelectObject(memory, bitmap);
-    const COLORREF pixel = ::GetPixel(memory, x, y);
-    ::SelectObject(memory, previous);
-    ::DeleteDC(memory);
-    return pixel;
 }
 
 SIZE IconSize(HICON icon)
