@@ -1,12 +1,14 @@
 #include "dialogs/BackgroundBrushCache.h"
 
+#include "core/WindowDc.h"
 #include "dialogs/DialogControl.h"
 #include "dialogs/MemoryDC.h"
 
 void BackgroundBrushCache::Add(DialogControl& control)
 {
     HWND window = control.GetHwnd();
-    HDC dc = ::GetDC(window);
+    WindowDc windowDc(window);
+    HDC dc = windowDc.Get();
     if (!dc)
         return;
     RECT rect{};
@@ -17,7 +19,6 @@ void BackgroundBrushCache::Add(DialogControl& control)
         if (HBRUSH brush = ::CreatePatternBrush(memory.Bitmap()))
             entries_.push_back(Entry{&control, UniqueGdiObject(brush)});
     }
-    ::ReleaseDC(window, dc);
 }
 
 HBRUSH BackgroundBrushCache::GetBrush(DialogControl& control, HDC dc) const

@@ -2,6 +2,7 @@
 
 #include "core/CallbackGuard.h"
 #include "core/PictureImage.h"
+#include "core/WindowDc.h"
 #include "dialogs/BinaryFileMap.h"
 #include "dialogs/DialogServices.h"
 #include "dialogs/DisplayAttributes.h"
@@ -86,7 +87,8 @@ void ButtonControlBase::LoadImage(const std::wstring& path)
 void ButtonControlBase::BuildThemedImageList(int width, int height)
 {
     HWND button = GetHwnd();
-    HDC buttonContext = ::GetDC(button);
+    WindowDc buttonDc(button);
+    HDC buttonContext = buttonDc.Get();
     HDC memory = ::CreateCompatibleDC(buttonContext);
     UniqueGdiObject drawing(::CreateCompatibleBitmap(buttonContext, width, height));
     UniqueGdiObject disabled;
@@ -99,7 +101,6 @@ void ButtonControlBase::BuildThemedImageList(int width, int height)
     }
     if (memory)
         ::DeleteDC(memory);
-    ::ReleaseDC(button, buttonContext);
 
     imageList_.Reset();
     imageList_.Reset(::ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 0, 6));

@@ -1,5 +1,6 @@
 #include "dialogs/CommandLinkButtonControl.h"
 
+#include "core/WindowDc.h"
 #include "core/WindowsVersion.h"
 #include "dialogs/BinaryFileMap.h"
 #include "dialogs/ControlEventClick.h"
@@ -19,9 +20,7 @@ HFONT CommandLinkFont(HWND button)
 {
     static UniqueGdiObject font;
     if (!font) {
-        HDC context = ::GetDC(button);
-        const int height = -::MulDiv(11, ::GetDeviceCaps(context, LOGPIXELSY), 72);
-        ::ReleaseDC(button, context);
+        const int height = -::MulDiv(11, ::GetDeviceCaps(WindowDc(button).Get(), LOGPIXELSY), 72);
         font.Reset(::CreateFontW(height, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma"));
     }
     return static_cast<HFONT>(font.Get());

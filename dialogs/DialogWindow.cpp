@@ -2,13 +2,14 @@
 
 #include "core/CallbackGuard.h"
 #include "core/MessageWait.h"
+#include "core/WindowDc.h"
 #include "dialogs/ControlBase.h"
 #include "dialogs/ControlFactory.h"
 #include "dialogs/DialogControl.h"
 #include "dialogs/InstallerUnits.h"
-#include "resources/StringIds.h"
 #include "dialogs/TabChain.h"
 #include "dialogs/TextStyleCache.h"
+#include "resources/StringIds.h"
 #include "session/ControlEventRunner.h"
 #include "session/DialogHostInterface.h"
 #include "session/EventBus.h"
@@ -171,10 +172,9 @@ void DialogWindow::OnInitDialog()
 
     TextStyleCache& styles = GetTextStyles();
     if (styles.IsEmpty()) {
-        if (HDC dc = ::GetDC(self)) {
-            styles.SetPixelsPerInch(::GetDeviceCaps(dc, LOGPIXELSY));
-            ::ReleaseDC(self, dc);
-        }
+        WindowDc dc(self);
+        if (dc.Get())
+            styles.SetPixelsPerInch(::GetDeviceCaps(dc.Get(), LOGPIXELSY));
         styles.Load(session_);
     }
 

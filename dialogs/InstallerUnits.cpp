@@ -1,5 +1,7 @@
 #include "dialogs/InstallerUnits.h"
 
+#include "core/WindowDc.h"
+
 #include <atomic>
 
 namespace {
@@ -10,12 +12,11 @@ std::atomic<int> unitHeight{0};
 
 int MeasureUnitHeight(HWND window)
 {
-    HDC dc = ::GetDC(window);
-    if (!dc)
+    WindowDc dc(window);
+    if (!dc.Get())
         return 0;
     TEXTMETRICW metrics{};
-    const bool read = ::GetTextMetricsW(dc, &metrics) != FALSE;
-    ::ReleaseDC(window, dc);
+    const bool read = ::GetTextMetricsW(dc.Get(), &metrics) != FALSE;
     return read ? metrics.tmHeight : 0;
 }
 
