@@ -23,6 +23,7 @@
 #include "dialogs/ScrollableTextControl.h"
 #include "dialogs/SelectionTreeControl.h"
 #include "dialogs/TextControl.h"
+#include "dialogs/VolumeCostListControl.h"
 #include "dialogs/VolumeSelectComboControl.h"
 
 namespace {
@@ -55,7 +56,7 @@ constexpr ControlType kControlTypes[] = {
     {L"ListView", Make<ListViewControl>},
     {L"CheckList", Make<CheckListControl>},
     {L"DirectoryList", nullptr},
-    {L"VolumeCostList", nullptr},
+    {L"VolumeCostList", Make<VolumeCostListControl>},
     {L"DirectoryCombo", nullptr},
     {L"VolumeSelectCombo", Make<VolumeSelectComboControl>},
     {L"SelectionTree", Make<SelectionTreeControl>},

@@ -65,9 +65,9 @@ protected:
     virtual std::optional<LRESULT> OnListNotify(const NMHDR& header);
     // The control's `ControlEvent` rows, unless control events are running.
     void RunDoubleClick();
+    std::optional<LRESULT> HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    std::optional<LRESULT> HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
     void PublishSelection();
 
     int suppression_ = 0;

@@ -2,7 +2,7 @@
 
 #include "dialogs/DialogServices.h"
 #include "dialogs/DisplayAttributes.h"
-#include "dialogs/SizeText.h"
+#include "dialogs/VolumeCostListSizes.h"
 #include "dialogs/TextStyleCache.h"
 
 #include <cwchar>

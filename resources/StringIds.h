@@ -94,6 +94,9 @@
 #define IDB_SELECTION_TREE_CLASSIC 10107
 #define IDB_QUICK_SELECTION_TREE_CLASSIC 10124
 #define IDB_QUICK_SELECTION_TREE 10125
+// The sort marks of list headers: on Windows XP and later, and before.
+#define IDB_SORT_MARKS 10122
+#define IDB_SORT_MARKS_CLASSIC 10121
 // The prerequisites wizard.
 #define IDS_SELECT_DOWNLOAD_FOLDER 134
 #define IDS_CORRUPT_FILE_REMOVED 139

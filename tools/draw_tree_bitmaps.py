@@ -44,8 +44,11 @@ def draw(kinds, width, arrows, background, *output):
 
 
 def write_32bit(path, kinds, width, arrows):
-    pixels = draw(kinds, width, arrows, "black", "-depth", "8", "rgb:-")
-    columns, rows = width * len(kinds), 16
+    write_32bit_pixels(path, draw(kinds, width, arrows, "black", "-depth", "8", "rgb:-"), width * len(kinds), 16)
+
+
+def write_32bit_pixels(path, pixels, columns, rows):
+    """Writes RGB pixels as a 32-bit bitmap whose black pixels are transparent."""
     body = bytearray()
     for row in reversed(range(rows)):
         for column in range(columns):
@@ -70,4 +73,5 @@ def main():
     write_4bit(out / "QuickSelectionTreeClassic.bmp", quick, 16, False)
 
 
-main()
+if __name__ == "__main__":
+    main()

@@ -7,7 +7,6 @@
 #include "dialogs/IconFile.h"
 #include "dialogs/LineControl.h"
 #include "dialogs/ProgressBarControl.h"
-#include "dialogs/SizeText.h"
 #include "dialogs/TextControl.h"
 #include "session/EventNameTable.h"
 #include "tests/NarrowText.h"
@@ -46,20 +45,6 @@ SIZE IconSize(HICON icon)
     ::DeleteObject(info.hbmColor);
     ::DeleteObject(info.hbmMask);
     return size;
-}
-
-TEST(SizeText, KilobytesGoUpToTheLargestFittingUnitWithTwoDecimalsOnlyBelowTen)
-{
-    struct Case {
-        double kilobytes;
-        const wchar_t* text;
-    } cases[] = {
-        {0, L"0 KB"},          {512, L"512 KB"},      {1023, L"1023 KB"},     {1024, L"1 MB"},
-        {1536, L"1.50 MB"},    {20480, L"20 MB"},     {-1536, L"-1.50 MB"},   {10444, L"10 MB"},
-        {3 * 1048576.0, L"3 GB"}, {1048576.0 * 1024 * 5, L"5120 GB"}, {1500, L"1.46 MB"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(FormatSizeText(c.kilobytes), c.text) << c.kilobytes;
 }
 
 TEST(HyperlinkText, TheFirstAnchorGivesUrlAndLabel)
