@@ -1,0 +1,168 @@
+// A full-UI installation with the package's own dialogs, driven as a user
+// drives it: the welcome and feature dialogs, the progress dialog while the
+// execute phase runs in a second copy, and the terminal dialogs.
+#include "core/FileExistence.h"
+#include "tests/NarrowText.h"
+#include "tests/e2e/InstallFixture.h"
+#include "tests/harness/ChildProcess.h"
+#include "tests/harness/Wait.h"
+#include "tests/harness/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <msi.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr wchar_t kCaption[] = L"Install Fixture Setup";
+constexpr wchar_t kReadmeComponent[] = L"{5C2A7E10-4B3D-4F6E-8A91-0D2C3B4A5E63}";
+constexpr wchar_t kExtraComponent[] = L"{5C2A7E10-4B3D-4F6E-8A91-0D2C3B4A5E64}";
+
+std::wstring Package()
+{
+    return ExecutableFolder() + L"\\fixtures\\uirun.msi";
+}
+
+std::wstring SetupProgram()
+{
+    return ExecutableFolder() + L"\\setup.exe";
+}
+
+std::vector<std::wstring> ChildTexts(const Window& window, const wchar_t* className)
+{
+    std::vector<std::wstring> texts;
+    for (const Window& child : window.Descendants())
+        if (child.ClassName() == className && child.IsVisible())
+            texts.push_back(child.Text());
+    return texts;
+}
+
+bool HasText(const Window& window, const std::wstring& text)
+{
+    const std::vector<std::wstring> texts = ChildTexts(window, L"Static");
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The dialog of the setup that shows the text; dialogs of one package share
+// their caption.
+std::optional<Window> WaitForDialog(const ChildProcess& setup, const std::wstring& text,
+                                    std::chrono::milliseconds timeout = 30s)
+{
+    std::optional<Window> found;
+    WaitUntil(
+        [&] {
+            for (const Window& window : TopLevelWindows(setup.Id(), {.caption = kCaption}))
+                if (HasText(window, text)) {
+                    found = window;
+                    return true;
+                }
+            return setup.HasExited();
+        },
+        timeout);
+    return found;
+}
+
+// The controls of every dialog up, for failure messages.
+std::string DescribeDialogs(const ChildProcess& setup)
+{
+    std::wstring description = DescribeWindows(setup);
+    for (const Window& window : TopLevelWindows(setup.Id()))
+        for (const Window& child : window.Descendants())
+            description += L"\n  " + child.Describe() + (child.IsVisible() ? L"" : L" hidden");
+    return Narrow(description);
+}
+
+std::optional<Window> Button(const Window& dialog, const std::wstring& text)
+{
+    for (const Window& child : dialog.Descendants())
+        if (child.ClassName() == L"Button" && child.Text() == text)
+            return child;
+    return std::nullopt;
+}
+
+void PressButton(const ChildProcess& setup, const Window& dialog, const std::wstring& button)
+{
+    const std::optional<Window> control = Button(dialog, button);
+    ASSERT_TRUE(control) << Narrow(button) << ": " << DescribeDialogs(setup);
+    ASSERT_TRUE(control->Click(ClickMethod::ButtonClick)) << Narrow(button);
+}
+
+class DialogInstall : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_FALSE(IsInstallFixtureInstalled()); }
+    void TearDown() override { RemoveInstallFixture(); }
+
+    static std::wstring FilePath(const wchar_t* component)
+    {
+        return InstalledComponentPath(kInstallFixtureProduct, component);
+    }
+};
+
+TEST_F(DialogInstall, TheUserWalksTheDialogsAndTheProductIsInstalledWithTheChosenFeatures)
+{
+    ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package() + L"\""});
+
+    std::optional<Window> welcome = WaitForDialog(setup, L"Welcome to the Install Fixture Setup");
+    ASSERT_TRUE(welcome) << DescribeDialogs(setup);
+    EXPECT_TRUE(HasText(*welcome, L"The setup will install Install Fixture on your computer."));
+    EXPECT_EQ(ChildTexts(*welcome, L"Button"), (std::vector<std::wstring>{L"Next", L"Cancel"}));
+    PressButton(setup, *welcome, L"Next");
+
+    std::optional<Window> features = WaitForDialog(setup, L"Choose what to install");
+    ASSERT_TRUE(features) << DescribeDialogs(setup);
+    const std::optional<Window> extras = Button(*features, L"Install the extra file");
+    ASSERT_TRUE(extras) << DescribeDialogs(setup);
+    EXPECT_TRUE(extras->IsChecked());
+    // Leaving the extra feature out.
+    ASSERT_TRUE(extras->Click(ClickMethod::ButtonClick));
+    EXPECT_TRUE(WaitUntil([&] { return !extras->IsChecked(); }, 5s));
+    PressButton(setup, *features, L"Install");
+
+    std::optional<Window> exit = WaitForDialog(setup, L"Completing the Install Fixture Setup", 120s);
+    ASSERT_TRUE(exit) << DescribeDialogs(setup);
+    EXPECT_TRUE(HasText(*exit, L"Install Fixture has been installed."));
+    PressButton(setup, *exit, L"Finish");
+
+    EXPECT_EQ(setup.WaitForExit(30s), std::optional<DWORD>(0)) << DescribeDialogs(setup);
+    EXPECT_TRUE(IsInstallFixtureInstalled());
+    const std::wstring readme = FilePath(kReadmeComponent);
+    EXPECT_TRUE(FileExists(readme)) << Narrow(readme);
+    EXPECT_EQ(::MsiQueryFeatureStateW(kInstallFixtureProduct, L"Extra"), INSTALLSTATE_ABSENT);
+
+    ChildProcess removal(SystemMsiexec(), {.arguments = InstallFixtureRemoval()});
+    EXPECT_EQ(removal.WaitForExit(120s), std::optional<DWORD>(0));
+    EXPECT_FALSE(IsInstallFixtureInstalled());
+    EXPECT_FALSE(FileExists(readme)) << Narrow(readme);
+}
+
+TEST_F(DialogInstall, CancelConfirmedOnTheWelcomeDialogEndsWithTheUserExitDialogAndNothingInstalled)
+{
+    ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package() + L"\""});
+
+    std::optional<Window> welcome = WaitForDialog(setup, L"Welcome to the Install Fixture Setup");
+    ASSERT_TRUE(welcome) << DescribeDialogs(setup);
+    PressButton(setup, *welcome, L"Cancel");
+
+    std::optional<Window> confirmation =
+        WaitForDialog(setup, L"Are you sure you want to cancel Install Fixture installation?");
+    ASSERT_TRUE(confirmation) << DescribeDialogs(setup);
+    PressButton(setup, *confirmation, L"Yes");
+
+    std::optional<Window> userExit = WaitForDialog(setup, L"Install Fixture Setup was interrupted");
+    ASSERT_TRUE(userExit) << DescribeDialogs(setup);
+    EXPECT_TRUE(HasText(*userExit, L"Your system has not been modified."));
+    PressButton(setup, *userExit, L"Finish");
+
+    EXPECT_EQ(setup.WaitForExit(30s), std::optional<DWORD>(ERROR_INSTALL_USEREXIT)) << DescribeDialogs(setup);
+    EXPECT_FALSE(IsInstallFixtureInstalled());
+}
+
+}  // namespace
