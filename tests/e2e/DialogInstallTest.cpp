@@ -7,6 +7,7 @@
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
+#include "tests/unit/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,6 @@ namespace {
 
 constexpr wchar_t kCaption[] = L"Install Fixture Setup";
 constexpr wchar_t kReadmeComponent[] = L"{5C2A7E10-4B3D-4F6E-8A91-0D2C3B4A5E63}";
-constexpr wchar_t kExtraComponent[] = L"{5C2A7E10-4B3D-4F6E-8A91-0D2C3B4A5E64}";
 
 std::wstring Package()
 {
@@ -51,15 +51,26 @@ bool HasText(const Window& window, const std::wstring& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
-// The dialog of the setup that shows the text; dialogs of one package share
-// their caption.
+// The visible dialogs of the package, of whichever setup process shows them:
+// the bootstrapper's dialogs come from the copy it starts.
+std::vector<Window> PackageDialogs()
+{
+    std::vector<Window> found;
+    for (HWND handle = ::FindWindowExW(nullptr, nullptr, nullptr, kCaption); handle;
+         handle = ::FindWindowExW(nullptr, handle, nullptr, kCaption))
+        if (::IsWindowVisible(handle))
+            found.emplace_back(handle);
+    return found;
+}
+
+// The dialog that shows the text; dialogs of one package share their caption.
 std::optional<Window> WaitForDialog(const ChildProcess& setup, const std::wstring& text,
                                     std::chrono::milliseconds timeout = 30s)
 {
     std::optional<Window> found;
     WaitUntil(
         [&] {
-            for (const Window& window : TopLevelWindows(setup.Id(), {.caption = kCaption}))
+            for (const Window& window : PackageDialogs())
                 if (HasText(window, text)) {
                     found = window;
                     return true;
@@ -74,7 +85,7 @@ std::optional<Window> WaitForDialog(const ChildProcess& setup, const std::wstrin
 std::string DescribeDialogs(const ChildProcess& setup)
 {
     std::wstring description = DescribeWindows(setup);
-    for (const Window& window : TopLevelWindows(setup.Id()))
+    for (const Window& window : PackageDialogs())
         for (const Window& child : window.Descendants())
             description += L"\n  " + child.Describe() + (child.IsVisible() ? L"" : L" hidden");
     return Narrow(description);
@@ -95,7 +106,8 @@ void PressButton(const ChildProcess& setup, const Window& dialog, const std::wst
     ASSERT_TRUE(control->Click(ClickMethod::ButtonClick)) << Narrow(button);
 }
 
-class DialogInstall : public testing::Test {
+// The bootstrapper extracts into the work folder.
+class DialogInstall : public WorkFolder {
 protected:
     void SetUp() override { ASSERT_FALSE(IsInstallFixtureInstalled()); }
     void TearDown() override { RemoveInstallFixture(); }
@@ -106,10 +118,11 @@ protected:
     }
 };
 
-TEST_F(DialogInstall, TheUserWalksTheDialogsAndTheProductIsInstalledWithTheChosenFeatures)
+// Welcome, Next, the extra feature left out, Install, the progress dialog,
+// the exit dialog, Finish: the run ends with 0 and the product is installed
+// without the feature.
+void WalkToAnInstallation(const ChildProcess& setup)
 {
-    ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package() + L"\""});
-
     std::optional<Window> welcome = WaitForDialog(setup, L"Welcome to the Install Fixture Setup");
     ASSERT_TRUE(welcome) << DescribeDialogs(setup);
     EXPECT_TRUE(HasText(*welcome, L"The setup will install Install Fixture on your computer."));
@@ -121,10 +134,12 @@ TEST_F(DialogInstall, TheUserWalksTheDialogsAndTheProductIsInstalledWithTheChose
     const std::optional<Window> extras = Button(*features, L"Install the extra file");
     ASSERT_TRUE(extras) << DescribeDialogs(setup);
     EXPECT_TRUE(extras->IsChecked());
-    // Leaving the extra feature out.
     ASSERT_TRUE(extras->Click(ClickMethod::ButtonClick));
     EXPECT_TRUE(WaitUntil([&] { return !extras->IsChecked(); }, 5s));
     PressButton(setup, *features, L"Install");
+
+    // The execute phase runs in a second copy while the progress dialog shows.
+    EXPECT_TRUE(WaitForDialog(setup, L"Installing Install Fixture", 60s)) << DescribeDialogs(setup);
 
     std::optional<Window> exit = WaitForDialog(setup, L"Completing the Install Fixture Setup", 120s);
     ASSERT_TRUE(exit) << DescribeDialogs(setup);
@@ -133,14 +148,31 @@ TEST_F(DialogInstall, TheUserWalksTheDialogsAndTheProductIsInstalledWithTheChose
 
     EXPECT_EQ(setup.WaitForExit(30s), std::optional<DWORD>(0)) << DescribeDialogs(setup);
     EXPECT_TRUE(IsInstallFixtureInstalled());
+    EXPECT_EQ(::MsiQueryFeatureStateW(kInstallFixtureProduct, L"Main"), INSTALLSTATE_LOCAL);
+    EXPECT_EQ(::MsiQueryFeatureStateW(kInstallFixtureProduct, L"Extra"), INSTALLSTATE_ABSENT);
+}
+
+TEST_F(DialogInstall, TheUserWalksTheDialogsAndTheProductIsInstalledWithTheChosenFeatures)
+{
+    ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package() + L"\""});
+    WalkToAnInstallation(setup);
     const std::wstring readme = FilePath(kReadmeComponent);
     EXPECT_TRUE(FileExists(readme)) << Narrow(readme);
-    EXPECT_EQ(::MsiQueryFeatureStateW(kInstallFixtureProduct, L"Extra"), INSTALLSTATE_ABSENT);
 
     ChildProcess removal(SystemMsiexec(), {.arguments = InstallFixtureRemoval()});
     EXPECT_EQ(removal.WaitForExit(120s), std::optional<DWORD>(0));
     EXPECT_FALSE(IsInstallFixtureInstalled());
     EXPECT_FALSE(FileExists(readme)) << Narrow(readme);
+}
+
+// Started plainly, the bootstrapper extracts the package and its copy runs
+// the same dialogs.
+TEST_F(DialogInstall, TheBootstrapperStartedPlainlyRunsThePackagesDialogs)
+{
+    const std::wstring copy = At(L"setup.exe");
+    ASSERT_TRUE(::CopyFileW((ExecutableFolder() + L"\\fixtures\\uirun-setup\\setup.exe").c_str(), copy.c_str(), FALSE));
+    ChildProcess setup(copy);
+    WalkToAnInstallation(setup);
 }
 
 TEST_F(DialogInstall, CancelConfirmedOnTheWelcomeDialogEndsWithTheUserExitDialogAndNothingInstalled)
