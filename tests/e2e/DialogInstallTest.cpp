@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 #include <msi.h>
 
 #include <algorithm>
@@ -26,9 +27,9 @@ namespace {
 constexpr wchar_t kCaption[] = L"Install Fixture Setup";
 constexpr wchar_t kReadmeComponent[] = L"{5C2A7E10-4B3D-4F6E-8A91-0D2C3B4A5E63}";
 
-std::wstring Package()
+std::wstring Package(const wchar_t* name)
 {
-    return ExecutableFolder() + L"\\fixtures\\uirun.msi";
+    return ExecutableFolder() + L"\\fixtures\\" + name;
 }
 
 std::wstring SetupProgram()
@@ -118,10 +119,8 @@ protected:
     }
 };
 
-// Welcome, Next, the extra feature left out, Install, the progress dialog,
-// the exit dialog, Finish: the run ends with 0 and the product is installed
-// without the feature.
-void WalkToAnInstallation(const ChildProcess& setup)
+// Welcome, Next, the extra feature left out, Install.
+void ChooseAndInstall(const ChildProcess& setup)
 {
     std::optional<Window> welcome = WaitForDialog(setup, L"Welcome to the Install Fixture Setup");
     ASSERT_TRUE(welcome) << DescribeDialogs(setup);
@@ -133,11 +132,18 @@ void WalkToAnInstallation(const ChildProcess& setup)
     ASSERT_TRUE(features) << DescribeDialogs(setup);
     const std::optional<Window> extras = Button(*features, L"Install the extra file");
     ASSERT_TRUE(extras) << DescribeDialogs(setup);
-    EXPECT_TRUE(extras->IsChecked());
+    // The values of a dialog's controls load just after it shows.
+    ASSERT_TRUE(WaitUntil([&] { return extras->IsChecked(); }, 5s));
     ASSERT_TRUE(extras->Click(ClickMethod::ButtonClick));
     EXPECT_TRUE(WaitUntil([&] { return !extras->IsChecked(); }, 5s));
     PressButton(setup, *features, L"Install");
+}
 
+// Then the progress dialog, the exit dialog and Finish: the run ends with 0
+// and the product is installed without the feature.
+void WalkToAnInstallation(const ChildProcess& setup)
+{
+    ASSERT_NO_FATAL_FAILURE(ChooseAndInstall(setup));
     // The execute phase runs in a second copy while the progress dialog shows.
     EXPECT_TRUE(WaitForDialog(setup, L"Installing Install Fixture", 60s)) << DescribeDialogs(setup);
 
@@ -152,9 +158,28 @@ void WalkToAnInstallation(const ChildProcess& setup)
     EXPECT_EQ(::MsiQueryFeatureStateW(kInstallFixtureProduct, L"Extra"), INSTALLSTATE_ABSENT);
 }
 
+// Cancel on the dialog, Yes on the confirmation, Finish on the user-exit
+// dialog: the run ends with the user's cancel and nothing is installed.
+void CancelFrom(const ChildProcess& setup, const Window& dialog)
+{
+    PressButton(setup, dialog, L"Cancel");
+    std::optional<Window> confirmation =
+        WaitForDialog(setup, L"Are you sure you want to cancel Install Fixture installation?");
+    ASSERT_TRUE(confirmation) << DescribeDialogs(setup);
+    PressButton(setup, *confirmation, L"Yes");
+
+    std::optional<Window> userExit = WaitForDialog(setup, L"Install Fixture Setup was interrupted", 60s);
+    ASSERT_TRUE(userExit) << DescribeDialogs(setup);
+    EXPECT_TRUE(HasText(*userExit, L"Your system has not been modified."));
+    PressButton(setup, *userExit, L"Finish");
+
+    EXPECT_EQ(setup.WaitForExit(30s), std::optional<DWORD>(ERROR_INSTALL_USEREXIT)) << DescribeDialogs(setup);
+    EXPECT_FALSE(IsInstallFixtureInstalled());
+}
+
 TEST_F(DialogInstall, TheUserWalksTheDialogsAndTheProductIsInstalledWithTheChosenFeatures)
 {
-    ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package() + L"\""});
+    ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package(L"uirun.msi") + L"\""});
     WalkToAnInstallation(setup);
     const std::wstring readme = FilePath(kReadmeComponent);
     EXPECT_TRUE(FileExists(readme)) << Narrow(readme);
@@ -175,26 +200,30 @@ TEST_F(DialogInstall, TheBootstrapperStartedPlainlyRunsThePackagesDialogs)
     WalkToAnInstallation(setup);
 }
 
-TEST_F(DialogInstall, CancelConfirmedOnTheWelcomeDialogEndsWithTheUserExitDialogAndNothingInstalled)
+TEST_F(DialogInstall, CancelConfirmedOnTheWelcomeDialogEndsWithTheUserExitDialog)
 {
-    ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package() + L"\""});
-
+    ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package(L"uirun.msi") + L"\""});
     std::optional<Window> welcome = WaitForDialog(setup, L"Welcome to the Install Fixture Setup");
     ASSERT_TRUE(welcome) << DescribeDialogs(setup);
-    PressButton(setup, *welcome, L"Cancel");
+    CancelFrom(setup, *welcome);
+}
 
-    std::optional<Window> confirmation =
-        WaitForDialog(setup, L"Are you sure you want to cancel Install Fixture installation?");
-    ASSERT_TRUE(confirmation) << DescribeDialogs(setup);
-    PressButton(setup, *confirmation, L"Yes");
-
-    std::optional<Window> userExit = WaitForDialog(setup, L"Install Fixture Setup was interrupted");
-    ASSERT_TRUE(userExit) << DescribeDialogs(setup);
-    EXPECT_TRUE(HasText(*userExit, L"Your system has not been modified."));
-    PressButton(setup, *userExit, L"Finish");
-
-    EXPECT_EQ(setup.WaitForExit(30s), std::optional<DWORD>(ERROR_INSTALL_USEREXIT)) << DescribeDialogs(setup);
-    EXPECT_FALSE(IsInstallFixtureInstalled());
+// The execute phase's progress reaches the dialog from the second copy, and
+// the cancel goes back to it as the answer to its next message.
+TEST_F(DialogInstall, CancelConfirmedOnTheProgressDialogStopsTheExecutePhase)
+{
+    ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package(L"uirun-wait.msi") + L"\""});
+    ASSERT_NO_FATAL_FAILURE(ChooseAndInstall(setup));
+    std::optional<Window> progress = WaitForDialog(setup, L"Waiting for the user", 60s);
+    ASSERT_TRUE(progress) << DescribeDialogs(setup);
+    EXPECT_TRUE(HasText(*progress, L"Installing Install Fixture"));
+    std::optional<Window> bar;
+    for (const Window& child : progress->Descendants())
+        if (child.ClassName() == PROGRESS_CLASSW)
+            bar = child;
+    ASSERT_TRUE(bar) << DescribeDialogs(setup);
+    EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(bar->Handle(), PBM_GETPOS, 0, 0) > 0; }, 10s));
+    CancelFrom(setup, *progress);
 }
 
 }  // namespace
