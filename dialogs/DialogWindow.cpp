@@ -216,6 +216,7 @@ LRESULT DialogWindow::OnCtlColor(HDC dc, HWND window)
 
 void DialogWindow::ShowDialog(const std::wstring& name)
 {
+    HandlePendingCloseRequests();
     child_ = false;
     record_.Load(name);
     if (record_.attributes & DialogAttribute::Modal) {
@@ -225,6 +226,17 @@ void DialogWindow::ShowDialog(const std::wstring& name)
     }
     Refresh();
     ::SetForegroundWindow(Handle());
+}
+
+// The close request of the dialog being replaced is posted by a control-event
+// worker, and the next show, sent by the installation thread, overtakes it in
+// the queue; handled after the show, it would disable the new dialog.
+void DialogWindow::HandlePendingCloseRequests()
+{
+    MSG pending{};
+    while (::PeekMessageW(&pending, Handle(), DialogWindowMessage::CloseDialog, DialogWindowMessage::CloseDialog,
+                          PM_REMOVE))
+        CloseDialog();
 }
 
 void DialogWindow::SpawnDialog(const std::wstring& name)

@@ -64,6 +64,7 @@ private:
     std::optional<LRESULT> OnSetCursor(WPARAM wParam, LPARAM lParam);
     LRESULT OnCtlColor(HDC dc, HWND control);
     void ShowDialog(const std::wstring& name);
+    void HandlePendingCloseRequests();
     void SpawnDialog(const std::wstring& name);
     void CloseDialog();
     void EnableCancel(bool enable);

@@ -1,9 +1,13 @@
 #include "session/EventNameTable.h"
 #include "tests/unit/DialogWindowFakes.h"
+#include "window/PostedWork.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+
+#include <chrono>
+#include <future>
 
 namespace {
 
@@ -150,6 +154,28 @@ TEST_F(DialogWindowTest, AnUnansweredCloseRequestDisablesTheControlsAndAnAnswere
         EXPECT_EQ(::IsWindowEnabled(Control(window, L"A")->GetHwnd()) != FALSE, answered);
         EXPECT_TRUE(::IsWindow(window.Handle()));
     }
+}
+
+// The close request is posted by a control-event worker and the next show is
+// sent by the installation thread: with the window busy, the show comes first
+// out of the queue, and the close request still belongs to the old dialog.
+TEST_F(DialogWindowTest, ACloseRequestStillQueuedWhenTheNextDialogShowsLeavesTheNewControlsEnabled)
+{
+    Recorder recorder(bus_, {EventId::QmIsFinalDialog}, [](const EventMessage&) { return false; });
+    WindowThread thread(window_);
+    ASSERT_TRUE(Show(window_, L"ChainDlg"));
+    HWND old = Control(window_, L"A")->GetHwnd();
+    ASSERT_TRUE(PostWork(window_.Handle(), [] { ::Sleep(200); }));
+    ASSERT_TRUE(::PostMessageW(window_.Handle(), DialogWindowMessage::CloseDialog, 0, 0));
+    ASSERT_TRUE(Show(window_, L"ChainDlg"));
+    // Whatever was posted before is handled by now.
+    std::promise<void> drained;
+    ASSERT_TRUE(PostWork(window_.Handle(), [&] { drained.set_value(); }));
+    ASSERT_EQ(drained.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+
+    EXPECT_EQ(recorder.Take().size(), 1u);
+    EXPECT_FALSE(::IsWindow(old));
+    EXPECT_TRUE(::IsWindowEnabled(Control(window_, L"A")->GetHwnd()));
 }
 
 TEST_F(DialogWindowTest, EscapeAndTheCloseBoxRunTheCancelControlsEventsOnlyWhenItIsEnabled)

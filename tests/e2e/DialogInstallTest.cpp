@@ -1,0 +1,229 @@
+// A full-UI installation with the package's own dialogs, driven as a user
+// drives it: the welcome and feature dialogs, the progress dialog while the
+// execute phase runs in a second copy, and the terminal dialogs.
+#include "core/FileExistence.h"
+#include "tests/NarrowText.h"
+#include "tests/e2e/InstallFixture.h"
+#include "tests/harness/ChildProcess.h"
+#include "tests/harness/Wait.h"
+#include "tests/harness/Window.h"
+#include "tests/unit/WorkFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <commctrl.h>
+#include <msi.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr wchar_t kCaption[] = L"Install Fixture Setup";
+constexpr wchar_t kReadmeComponent[] = L"{5C2A7E10-4B3D-4F6E-8A91-0D2C3B4A5E63}";
+
+std::wstring Package(const wchar_t* name)
+{
+    return ExecutableFolder() + L"\\fixtures\\" + name;
+}
+
+std::wstring SetupProgram()
+{
+    return ExecutableFolder() + L"\\setup.exe";
+}
+
+std::vector<std::wstring> ChildTexts(const Window& window, const wchar_t* className)
+{
+    std::vector<std::wstring> texts;
+    for (const Window& child : window.Descendants())
+        if (child.ClassName() == className && child.IsVisible())
+            texts.push_back(child.Text());
+    return texts;
+}
+
+bool HasText(const Window& window, const std::wstring& text)
+{
+    const std::vector<std::wstring> texts = ChildTexts(window, L"Static");
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+// The visible dialogs of the package, of whichever setup process shows them:
+// the bootstrapper's dialogs come from the copy it starts.
+std::vector<Window> PackageDialogs()
+{
+    std::vector<Window> found;
+    for (HWND handle = ::FindWindowExW(nullptr, nullptr, nullptr, kCaption); handle;
+         handle = ::FindWindowExW(nullptr, handle, nullptr, kCaption))
+        if (::IsWindowVisible(handle))
+            found.emplace_back(handle);
+    return found;
+}
+
+// The dialog that shows the text; dialogs of one package share their caption.
+std::optional<Window> WaitForDialog(const ChildProcess& setup, const std::wstring& text,
+                                    std::chrono::milliseconds timeout = 30s)
+{
+    std::optional<Window> found;
+    WaitUntil(
+        [&] {
+            for (const Window& window : PackageDialogs())
+                if (HasText(window, text)) {
+                    found = window;
+                    return true;
+                }
+            return setup.HasExited();
+        },
+        timeout);
+    return found;
+}
+
+// The controls of every dialog up, for failure messages.
+std::string DescribeDialogs(const ChildProcess& setup)
+{
+    std::wstring description = DescribeWindows(setup);
+    for (const Window& window : PackageDialogs())
+        for (const Window& child : window.Descendants())
+            description += L"\n  " + child.Describe() + (child.IsVisible() ? L"" : L" hidden");
+    return Narrow(description);
+}
+
+std::optional<Window> Button(const Window& dialog, const std::wstring& text)
+{
+    for (const Window& child : dialog.Descendants())
+        if (child.ClassName() == L"Button" && child.Text() == text)
+            return child;
+    return std::nullopt;
+}
+
+void PressButton(const ChildProcess& setup, const Window& dialog, const std::wstring& button)
+{
+    const std::optional<Window> control = Button(dialog, button);
+    ASSERT_TRUE(control) << Narrow(button) << ": " << DescribeDialogs(setup);
+    ASSERT_TRUE(control->Click(ClickMethod::ButtonClick)) << Narrow(button);
+}
+
+// The bootstrapper extracts into the work folder.
+class DialogInstall : public WorkFolder {
+protected:
+    void SetUp() override { ASSERT_FALSE(IsInstallFixtureInstalled()); }
+    void TearDown() override { RemoveInstallFixture(); }
+
+    static std::wstring FilePath(const wchar_t* component)
+    {
+        return InstalledComponentPath(kInstallFixtureProduct, component);
+    }
+};
+
+// Welcome, Next, the extra feature left out, Install.
+void ChooseAndInstall(const ChildProcess& setup)
+{
+    std::optional<Window> welcome = WaitForDialog(setup, L"Welcome to the Install Fixture Setup");
+    ASSERT_TRUE(welcome) << DescribeDialogs(setup);
+    EXPECT_TRUE(HasText(*welcome, L"The setup will install Install Fixture on your computer."));
+    EXPECT_EQ(ChildTexts(*welcome, L"Button"), (std::vector<std::wstring>{L"Next", L"Cancel"}));
+    PressButton(setup, *welcome, L"Next");
+
+    std::optional<Window> features = WaitForDialog(setup, L"Choose what to install");
+    ASSERT_TRUE(features) << DescribeDialogs(setup);
+    const std::optional<Window> extras = Button(*features, L"Install the extra file");
+    ASSERT_TRUE(extras) << DescribeDialogs(setup);
+    // The values of a dialog's controls load just after it shows.
+    ASSERT_TRUE(WaitUntil([&] { return extras->IsChecked(); }, 5s));
+    ASSERT_TRUE(extras->Click(ClickMethod::ButtonClick));
+    EXPECT_TRUE(WaitUntil([&] { return !extras->IsChecked(); }, 5s));
+    PressButton(setup, *features, L"Install");
+}
+
+// Then the progress dialog, the exit dialog and Finish: the run ends with 0
+// and the product is installed without the feature.
+void WalkToAnInstallation(const ChildProcess& setup)
+{
+    ASSERT_NO_FATAL_FAILURE(ChooseAndInstall(setup));
+    // The execute phase runs in a second copy while the progress dialog shows.
+    EXPECT_TRUE(WaitForDialog(setup, L"Installing Install Fixture", 60s)) << DescribeDialogs(setup);
+
+    std::optional<Window> exit = WaitForDialog(setup, L"Completing the Install Fixture Setup", 120s);
+    ASSERT_TRUE(exit) << DescribeDialogs(setup);
+    EXPECT_TRUE(HasText(*exit, L"Install Fixture has been installed."));
+    PressButton(setup, *exit, L"Finish");
+
+    EXPECT_EQ(setup.WaitForExit(30s), std::optional<DWORD>(0)) << DescribeDialogs(setup);
+    EXPECT_TRUE(IsInstallFixtureInstalled());
+    EXPECT_EQ(::MsiQueryFeatureStateW(kInstallFixtureProduct, L"Main"), INSTALLSTATE_LOCAL);
+    EXPECT_EQ(::MsiQueryFeatureStateW(kInstallFixtureProduct, L"Extra"), INSTALLSTATE_ABSENT);
+}
+
+// Cancel on the dialog, Yes on the confirmation, Finish on the user-exit
+// dialog: the run ends with the user's cancel and nothing is installed.
+void CancelFrom(const ChildProcess& setup, const Window& dialog)
+{
+    PressButton(setup, dialog, L"Cancel");
+    std::optional<Window> confirmation =
+        WaitForDialog(setup, L"Are you sure you want to cancel Install Fixture installation?");
+    ASSERT_TRUE(confirmation) << DescribeDialogs(setup);
+    PressButton(setup, *confirmation, L"Yes");
+
+    std::optional<Window> userExit = WaitForDialog(setup, L"Install Fixture Setup was interrupted", 60s);
+    ASSERT_TRUE(userExit) << DescribeDialogs(setup);
+    EXPECT_TRUE(HasText(*userExit, L"Your system has not been modified."));
+    PressButton(setup, *userExit, L"Finish");
+
+    EXPECT_EQ(setup.WaitForExit(30s), std::optional<DWORD>(ERROR_INSTALL_USEREXIT)) << DescribeDialogs(setup);
+    EXPECT_FALSE(IsInstallFixtureInstalled());
+}
+
+TEST_F(DialogInstall, TheUserWalksTheDialogsAndTheProductIsInstalledWithTheChosenFeatures)
+{
+    ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package(L"uirun.msi") + L"\""});
+    WalkToAnInstallation(setup);
+    const std::wstring readme = FilePath(kReadmeComponent);
+    EXPECT_TRUE(FileExists(readme)) << Narrow(readme);
+
+    ChildProcess removal(SystemMsiexec(), {.arguments = InstallFixtureRemoval()});
+    EXPECT_EQ(removal.WaitForExit(120s), std::optional<DWORD>(0));
+    EXPECT_FALSE(IsInstallFixtureInstalled());
+    EXPECT_FALSE(FileExists(readme)) << Narrow(readme);
+}
+
+// Started plainly, the bootstrapper extracts the package and its copy runs
+// the same dialogs.
+TEST_F(DialogInstall, TheBootstrapperStartedPlainlyRunsThePackagesDialogs)
+{
+    const std::wstring copy = At(L"setup.exe");
+    ASSERT_TRUE(::CopyFileW((ExecutableFolder() + L"\\fixtures\\uirun-setup\\setup.exe").c_str(), copy.c_str(), FALSE));
+    ChildProcess setup(copy);
+    WalkToAnInstallation(setup);
+}
+
+TEST_F(DialogInstall, CancelConfirmedOnTheWelcomeDialogEndsWithTheUserExitDialog)
+{
+    ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package(L"uirun.msi") + L"\""});
+    std::optional<Window> welcome = WaitForDialog(setup, L"Welcome to the Install Fixture Setup");
+    ASSERT_TRUE(welcome) << DescribeDialogs(setup);
+    CancelFrom(setup, *welcome);
+}
+
+// The execute phase's progress reaches the dialog from the second copy, and
+// the cancel goes back to it as the answer to its next message.
+TEST_F(DialogInstall, CancelConfirmedOnTheProgressDialogStopsTheExecutePhase)
+{
+    ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package(L"uirun-wait.msi") + L"\""});
+    ASSERT_NO_FATAL_FAILURE(ChooseAndInstall(setup));
+    std::optional<Window> progress = WaitForDialog(setup, L"Waiting for the user", 60s);
+    ASSERT_TRUE(progress) << DescribeDialogs(setup);
+    EXPECT_TRUE(HasText(*progress, L"Installing Install Fixture"));
+    std::optional<Window> bar;
+    for (const Window& child : progress->Descendants())
+        if (child.ClassName() == PROGRESS_CLASSW)
+            bar = child;
+    ASSERT_TRUE(bar) << DescribeDialogs(setup);
+    EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(bar->Handle(), PBM_GETPOS, 0, 0) > 0; }, 10s));
+    CancelFrom(setup, *progress);
+}
+
+}  // namespace
