@@ -71,6 +71,13 @@ struct GdiObjectTraits {
     static void Close(Value v) noexcept { ::DeleteObject(v); }
 };
 
+// A memory device context of CreateCompatibleDC.
+struct MemoryDcTraits {
+    using Value = HDC;
+    static Value Invalid() noexcept { return nullptr; }
+    static void Close(Value v) noexcept { ::DeleteDC(v); }
+};
+
 struct LocalMemoryTraits {
     using Value = HLOCAL;
     static Value Invalid() noexcept { return nullptr; }
@@ -108,6 +115,7 @@ using UniqueFileHandle = UniqueHandle<FileHandleTraits>;
 using UniqueModule = UniqueHandle<ModuleTraits>;
 using UniqueRegKey = UniqueHandle<RegKeyTraits>;
 using UniqueGdiObject = UniqueHandle<GdiObjectTraits>;
+using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 using UniqueLocalMemory = UniqueHandle<LocalMemoryTraits>;
 using UniqueFindHandle = UniqueHandle<FindHandleTraits>;
 using UniqueServiceHandle = UniqueHandle<ServiceHandleTraits>;

@@ -1,5 +1,7 @@
 #include "core/PictureImage.h"
 
+#include "core/WindowDc.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -54,7 +56,8 @@ SIZE PictureImage::GetPixelSize() const
     OLE_YSIZE_HIMETRIC height = 0;
     picture_.Get()->get_Width(&width);
     picture_.Get()->get_Height(&height);
-    HDC screen = ::GetWindowDC(nullptr);
+    WindowDc screenDc(nullptr, true);
+    HDC screen = screenDc.Get();
     SIZE pixels{};
     const int mode = ::GetMapMode(screen);
     if (mode == MM_TEXT || mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC) {
@@ -68,7 +71,6 @@ SIZE PictureImage::GetPixelSize() const
         ::RestoreDC(screen, saved);
         pixels = {size.x, std::abs(size.y)};
     }
-    ::ReleaseDC(nullptr, screen);
     return pixels;
 }
 
@@ -92,8 +94,9 @@ bool PictureImage::Render(HDC context)
 
 void PictureImage::RenderToBitmap(HWND window, bool ownSize)
 {
-    HDC windowContext = ::GetDC(window);
-    HDC memory = ::CreateCompatibleDC(windowContext);
+    WindowDc windowDc(window);
+    HDC windowContext = windowDc.Get();
+    UniqueMemoryDc memory(::CreateCompatibleDC(windowContext));
     if (ownSize) {
         const SIZE size = GetPixelSize();
         rect = {0, 0, size.cx, size.cy};
@@ -104,11 +107,8 @@ void PictureImage::RenderToBitmap(HWND window, bool ownSize)
         ::DeleteObject(*slot_);
     *slot_ = ::CreateCompatibleBitmap(windowContext, rect.right - rect.left, rect.bottom - rect.top);
     if (*slot_ && memory) {
-        HGDIOBJ previous = ::SelectObject(memory, *slot_);
-        Render(memory);
-        ::SelectObject(memory, previous);
+        HGDIOBJ previous = ::SelectObject(memory.Get(), *slot_);
+        Render(memory.Get());
+        ::SelectObject(memory.Get(), previous);
     }
-    if (memory)
-        ::DeleteDC(memory);
-    ::ReleaseDC(window, windowContext);
 }

@@ -89,18 +89,16 @@ void ButtonControlBase::BuildThemedImageList(int width, int height)
     HWND button = GetHwnd();
     WindowDc buttonDc(button);
     HDC buttonContext = buttonDc.Get();
-    HDC memory = ::CreateCompatibleDC(buttonContext);
+    UniqueMemoryDc memory(::CreateCompatibleDC(buttonContext));
     UniqueGdiObject drawing(::CreateCompatibleBitmap(buttonContext, width, height));
     UniqueGdiObject disabled;
     if (memory && drawing) {
-        HGDIOBJ previous = ::SelectObject(memory, drawing.Get());
-        ::DrawStateW(memory, nullptr, nullptr, reinterpret_cast<LPARAM>(icon_.Get()), 0, 0, 0, width, height,
+        HGDIOBJ previous = ::SelectObject(memory.Get(), drawing.Get());
+        ::DrawStateW(memory.Get(), nullptr, nullptr, reinterpret_cast<LPARAM>(icon_.Get()), 0, 0, 0, width, height,
                      DST_ICON | DSS_DISABLED);
-        ::SelectObject(memory, previous);
+        ::SelectObject(memory.Get(), previous);
         disabled = CopyBitmap(static_cast<HBITMAP>(drawing.Get()));
     }
-    if (memory)
-        ::DeleteDC(memory);
 
     imageList_.Reset();
     imageList_.Reset(::ImageList_Create(width, height, ILC_COLOR32 | ILC_MASK, 0, 6));

@@ -28,25 +28,9 @@ private:
     OpenWindowTheme theme_{nullptr, L"BUTTON"};
 };
 
-class MemoryDc {
-public:
-    explicit MemoryDc(HDC compatible) : dc_(::CreateCompatibleDC(compatible)) {}
-    ~MemoryDc()
-    {
-        if (dc_)
-            ::DeleteDC(dc_);
-    }
-    MemoryDc(const MemoryDc&) = delete;
-    MemoryDc& operator=(const MemoryDc&) = delete;
-    HDC Get() const { return dc_; }
-
-private:
-    HDC dc_;
-};
-
 void DrawSlots(HDC dc, HBITMAP bitmap)
 {
-    MemoryDc memory(dc);
+    UniqueMemoryDc memory(::CreateCompatibleDC(dc));
     if (!memory.Get())
         return;
     HGDIOBJ previous = ::SelectObject(memory.Get(), bitmap);

@@ -1,6 +1,7 @@
 #include "dialogs/TextStyleCache.h"
 
 #include "core/Text.h"
+#include "core/WindowDc.h"
 #include "session/MsiSession.h"
 
 #include <cwchar>
@@ -36,11 +37,8 @@ int TextStyleCache::PixelsPerInch() const
 {
     if (pixelsPerInch_)
         return pixelsPerInch_;
-    HDC screen = ::GetDC(nullptr);
-    const int pixels = screen ? ::GetDeviceCaps(screen, LOGPIXELSY) : 96;
-    if (screen)
-        ::ReleaseDC(nullptr, screen);
-    return pixels;
+    const WindowDc screen(nullptr);
+    return screen.Get() ? ::GetDeviceCaps(screen.Get(), LOGPIXELSY) : 96;
 }
 
 HFONT TextStyleCache::GetFont(const std::wstring& name)

@@ -52,7 +52,7 @@ bool ShellExecuteAndWait(const std::wstring& file, const std::wstring& parameter
         return false;
     UniqueKernelHandle process(execute.hProcess);
     if (exitCode != nullptr && process) {
-        ::WaitForSingleObject(process.Get(), INFINITE);
+        WaitServingSentMessages({process.Get()}, INFINITE);
         ::GetExitCodeProcess(process.Get(), exitCode);
     }
     return true;
