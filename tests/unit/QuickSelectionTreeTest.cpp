@@ -9,24 +9,10 @@ namespace {
 
 using Texts = std::vector<std::wstring>;
 
-class QuickSelectionTreeTest : public TreeTest {
+class QuickSelectionTreeTest : public ShownTreeTest<QuickSelectionTreeControl> {
 protected:
-    void SetUp() override
-    {
-        TreeTest::SetUp();
-        tree_.SetRecord(Record(L"QuickTree"));
-        window_ = tree_.Create(10, 10, 300, 200);
-        ASSERT_NE(window_, nullptr);
-        tree_.Init();
-        tree_.Attach();
-    }
-    void TearDown() override
-    {
-        tree_.Detach();
-        TreeTest::TearDown();
-    }
+    QuickSelectionTreeTest() : ShownTreeTest(L"QuickTree") {}
 
-    HTREEITEM Item(const wchar_t* feature) const { return tree_.Model().FindItem(feature); }
     int Box(const wchar_t* feature) const
     {
         return static_cast<int>(TreeView_GetItemState(window_, Item(feature), TVIS_STATEIMAGEMASK) >> 12);
@@ -41,9 +27,6 @@ protected:
         return boxes;
     }
     void Load() { dialog_.bus.Publish(EventMessage::FromValue(EventId::QmDdxLoad, reinterpret_cast<std::intptr_t>(dialog_.GetHwnd()))); }
-
-    QuickSelectionTreeControl tree_{dialog_};
-    HWND window_ = nullptr;
 };
 
 TEST_F(QuickSelectionTreeTest, ShowsCheckBoxesFromTheFirstLoadOn)

@@ -11,24 +11,10 @@ namespace {
 
 using Texts = std::vector<std::wstring>;
 
-class SelectionTreeTest : public TreeTest {
+class SelectionTreeTest : public ShownTreeTest<SelectionTreeControl> {
 protected:
-    void SetUp() override
-    {
-        TreeTest::SetUp();
-        tree_.SetRecord(Record(L"Tree"));
-        window_ = tree_.Create(10, 10, 300, 200);
-        ASSERT_NE(window_, nullptr);
-        tree_.Init();
-        tree_.Attach();
-    }
-    void TearDown() override
-    {
-        tree_.Detach();
-        TreeTest::TearDown();
-    }
+    SelectionTreeTest() : ShownTreeTest(L"Tree") {}
 
-    HTREEITEM Item(const wchar_t* feature) const { return tree_.Model().FindItem(feature); }
     void Publish(int id) { dialog_.bus.Publish(EventMessage::FromValue(id, reinterpret_cast<std::intptr_t>(dialog_.GetHwnd()))); }
     void Select(const wchar_t* feature) { TreeView_SelectItem(window_, Item(feature)); }
     void Command(int command) { ::SendMessageW(window_, WM_COMMAND, command, 0); }
@@ -41,9 +27,6 @@ protected:
                 kept.push_back(message);
         return kept;
     }
-
-    SelectionTreeControl tree_{dialog_};
-    HWND window_ = nullptr;
 };
 
 TEST_F(SelectionTreeTest, ShowsTheShownFeaturesInDisplayOrderWithTheirStatePictures)

@@ -113,3 +113,33 @@ protected:
     ThreadMessageLog log_{dialog_.bus, {}};
     InstallerStandIn installer_{dialog_.bus, session_};
 };
+
+// A tree control over its row, created, initialised and attached for each test.
+template <class Tree>
+class ShownTreeTest : public TreeTest {
+protected:
+    explicit ShownTreeTest(const wchar_t* row) : row_(row) {}
+
+    void SetUp() override
+    {
+        TreeTest::SetUp();
+        tree_.SetRecord(Record(row_));
+        window_ = tree_.Create(10, 10, 300, 200);
+        ASSERT_NE(window_, nullptr);
+        tree_.Init();
+        tree_.Attach();
+    }
+    void TearDown() override
+    {
+        tree_.Detach();
+        TreeTest::TearDown();
+    }
+
+    HTREEITEM Item(const wchar_t* feature) const { return tree_.Model().FindItem(feature); }
+
+    Tree tree_{dialog_};
+    HWND window_ = nullptr;
+
+private:
+    const wchar_t* row_;
+};
