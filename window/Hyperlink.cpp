@@ -1,8 +1,8 @@
 #include "window/Hyperlink.h"
 
-#include <shellapi.h>
+#include "window/WindowText.h"
 
-#include <vector>
+#include <shellapi.h>
 
 bool HyperlinkWindow::Attach(HWND control)
 {
@@ -57,12 +57,11 @@ void HyperlinkWindow::Paint()
                                                          reinterpret_cast<LPARAM>(Handle())));
     ::FillRect(dc, &client, brush ? brush : ::GetSysColorBrush(COLOR_BTNFACE));
 
-    std::vector<wchar_t> label(static_cast<std::size_t>(::GetWindowTextLengthW(Handle())) + 1);
-    int length = ::GetWindowTextW(Handle(), label.data(), static_cast<int>(label.size()));
+    const std::wstring label = ReadWindowText(Handle());
     HGDIOBJ previous = ::SelectObject(dc, Font());
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, visited_ ? visitedColour_ : linkColour_);
-    ::DrawTextW(dc, label.data(), length, &client, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
+    ::DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &client, DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX);
     ::SelectObject(dc, previous);
     ::EndPaint(Handle(), &paint);
 }
