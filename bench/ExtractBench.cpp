@@ -4,9 +4,9 @@
 // archive deletes the files again when it goes. Prints the best time in
 // seconds and the process's peak working set in bytes.
 
-#include "setup/ExtractionResults.h"
-#include "setup/SetupUi.h"
-#include "setup/SfxArchive.h"
+#include "setup/package/ExtractionResults.h"
+#include "setup/package/SfxArchive.h"
+#include "setup/ui/SetupUi.h"
 
 #include <windows.h>
 

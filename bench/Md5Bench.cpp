@@ -2,7 +2,7 @@
 // measured inside the process so that the start of the process does not count.
 // Prints the digest and the best time in seconds.
 
-#include "setup/FileDigest.h"
+#include "setup/package/FileDigest.h"
 
 #include <windows.h>
 

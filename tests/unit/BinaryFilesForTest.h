@@ -5,8 +5,8 @@
 // folder is gone again for the tests of the folder itself.
 
 #include "core/Handle.h"
-#include "dialogs/BinaryFileMap.h"
-#include "session/MsiSession.h"
+#include "dialogs/drawing/BinaryFileMap.h"
+#include "session/msi/MsiSession.h"
 
 #include <windows.h>
 

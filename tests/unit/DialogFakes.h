@@ -3,12 +3,12 @@
 // over a hidden window, a session that formats nothing, and a control that
 // wraps a static window and records what reaches it.
 
-#include "dialogs/ControlTableRecord.h"
-#include "dialogs/DialogServices.h"
-#include "dialogs/TextStyleCache.h"
-#include "dialogs/WindowControlBase.h"
-#include "session/EventBus.h"
-#include "session/MsiSession.h"
+#include "dialogs/controls/DialogServices.h"
+#include "dialogs/controls/WindowControlBase.h"
+#include "dialogs/drawing/TextStyleCache.h"
+#include "dialogs/records/ControlTableRecord.h"
+#include "session/events/EventBus.h"
+#include "session/msi/MsiSession.h"
 
 #include <map>
 #include <string>

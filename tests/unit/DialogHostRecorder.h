@@ -4,8 +4,8 @@
 // would: each shown dialog is created at once and ended with the argument
 // given for it, and each message box is answered.
 
-#include "session/EventBus.h"
-#include "session/EventNameTable.h"
+#include "session/events/EventBus.h"
+#include "session/events/EventNameTable.h"
 
 #include <windows.h>
 

@@ -4,14 +4,14 @@
 // thread that runs a window modally as the UI thread does, over the tests'
 // package.
 
-#include "dialogs/ControlFactory.h"
-#include "dialogs/DialogWindow.h"
-#include "dialogs/InstallerUnits.h"
-#include "dialogs/WindowControlBase.h"
-#include "session/ControlEventRunner.h"
-#include "session/DialogHostInterface.h"
-#include "session/EventBus.h"
-#include "session/MsiSession.h"
+#include "dialogs/controls/WindowControlBase.h"
+#include "dialogs/records/InstallerUnits.h"
+#include "dialogs/window/ControlFactory.h"
+#include "dialogs/window/DialogWindow.h"
+#include "session/events/EventBus.h"
+#include "session/msi/MsiSession.h"
+#include "session/ui/ControlEventRunner.h"
+#include "session/ui/DialogHostInterface.h"
 #include "tests/unit/MsiFixture.h"
 #include "window/PostedWork.h"
 

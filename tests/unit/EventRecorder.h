@@ -2,7 +2,7 @@
 // A bus listener for tests: records every message of the ids it is given, on
 // whichever thread publishes it, and answers with the test's rule.
 
-#include "session/EventBus.h"
+#include "session/events/EventBus.h"
 #include "tests/NarrowText.h"
 
 #include <functional>

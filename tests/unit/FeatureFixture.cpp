@@ -1,6 +1,6 @@
 #include "tests/unit/FeatureFixture.h"
 
-#include "session/EventNameTable.h"
+#include "session/events/EventNameTable.h"
 #include "tests/unit/MsiFixture.h"
 
 #include <gtest/gtest.h>

@@ -4,11 +4,11 @@
 // tree of values over its features, and the bus's other side: a recorder of
 // what the model publishes and a stand-in for the installation thread.
 
-#include "dialogs/FeatureData.h"
-#include "dialogs/FeatureTree.h"
-#include "session/EventBus.h"
-#include "session/EventListener.h"
-#include "session/MsiSession.h"
+#include "dialogs/features/FeatureData.h"
+#include "dialogs/features/FeatureTree.h"
+#include "session/events/EventBus.h"
+#include "session/events/EventListener.h"
+#include "session/msi/MsiSession.h"
 
 #include <initializer_list>
 #include <string>

@@ -4,8 +4,8 @@
 // out for each test.
 
 #include "core/Handle.h"
-#include "dialogs/ControlTableRecord.h"
-#include "session/MsiSession.h"
+#include "dialogs/records/ControlTableRecord.h"
+#include "session/msi/MsiSession.h"
 #include "tests/unit/BinaryFilesForTest.h"
 #include "tests/unit/DialogFakes.h"
 #include "tests/unit/MsiFixture.h"

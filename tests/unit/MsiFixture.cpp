@@ -3,7 +3,7 @@
 #include "core/PathText.h"
 #include "core/SystemLibrary.h"
 #include "core/SystemPaths.h"
-#include "setup/Processes.h"
+#include "setup/system/Processes.h"
 
 #include <gtest/gtest.h>
 

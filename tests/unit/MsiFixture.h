@@ -2,7 +2,7 @@
 // The packages the test build makes (bin\fixtures next to the test program),
 // opened through msi.dll's exports.
 
-#include "session/MsiLibrary.h"
+#include "session/msi/MsiLibrary.h"
 
 #include <string>
 

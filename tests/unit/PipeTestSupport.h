@@ -8,7 +8,7 @@
 #include "core/SystemPaths.h"
 #include "core/TempFiles.h"
 #include "core/Text.h"
-#include "session/InstallerUiHandler.h"
+#include "session/execute/InstallerUiHandler.h"
 #include "tests/NarrowText.h"
 #include "tests/unit/MsiFixture.h"
 

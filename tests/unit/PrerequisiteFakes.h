@@ -4,9 +4,9 @@
 
 #include "core/PathText.h"
 #include "core/SystemPaths.h"
-#include "setup/Downloader.h"
-#include "setup/ProgressSink.h"
-#include "setup/Reboot.h"
+#include "setup/download/Downloader.h"
+#include "setup/download/ProgressSink.h"
+#include "setup/prerequisites/Reboot.h"
 
 #include <windows.h>
 

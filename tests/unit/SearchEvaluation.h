@@ -2,9 +2,9 @@
 // One search criterion run through the engine, for the tables of the search tests.
 
 #include "core/PathText.h"
-#include "core/Text.h"
 #include "core/SystemPaths.h"
-#include "setup/SearchEngine.h"
+#include "core/Text.h"
+#include "setup/checks/SearchEngine.h"
 
 #include <map>
 #include <string>

@@ -1,12 +1,12 @@
 #include "tests/unit/TreeFixture.h"
 
-#include "dialogs/FeatureRecord.h"
-#include "dialogs/FeatureStates.h"
+#include "dialogs/features/FeatureRecord.h"
+#include "dialogs/features/FeatureStates.h"
 
 #include <commctrl.h>
-#include "session/ControlEventRunner.h"
-#include "session/EventListener.h"
-#include "session/EventNameTable.h"
+#include "session/events/EventListener.h"
+#include "session/events/EventNameTable.h"
+#include "session/ui/ControlEventRunner.h"
 
 #include <utility>
 

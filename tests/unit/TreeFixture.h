@@ -5,13 +5,13 @@
 // window does, a log of what the tree publishes on which thread, and the
 // tree's rows from the package.
 
-#include "dialogs/ControlRecordSet.h"
-#include "dialogs/DialogRecord.h"
-#include "dialogs/DialogServices.h"
-#include "dialogs/FeatureData.h"
-#include "dialogs/TextStyleCache.h"
-#include "session/EventBus.h"
-#include "session/MsiSession.h"
+#include "dialogs/controls/DialogServices.h"
+#include "dialogs/drawing/TextStyleCache.h"
+#include "dialogs/features/FeatureData.h"
+#include "dialogs/records/ControlRecordSet.h"
+#include "dialogs/records/DialogRecord.h"
+#include "session/events/EventBus.h"
+#include "session/msi/MsiSession.h"
 #include "tests/unit/FeatureFixture.h"
 #include "tests/unit/MsiFixture.h"
 #include "window/WindowSubclass.h"

@@ -3,14 +3,14 @@
 // them, a control type of the probe's own in place of the product's classes.
 // Every property the dialogs set is written to the debug output as NAME=value.
 //   dialog_window_probe PACKAGE DIALOG
-#include "dialogs/DialogHost.h"
-#include "dialogs/WindowControlBase.h"
-#include "session/DialogUi.h"
-#include "session/EventBus.h"
-#include "session/EventNameTable.h"
-#include "session/MsiLibrary.h"
-#include "session/MsiSession.h"
-#include "session/UiThreadController.h"
+#include "dialogs/controls/WindowControlBase.h"
+#include "dialogs/window/DialogHost.h"
+#include "session/events/EventBus.h"
+#include "session/events/EventNameTable.h"
+#include "session/msi/MsiLibrary.h"
+#include "session/msi/MsiSession.h"
+#include "session/ui/DialogUi.h"
+#include "session/ui/UiThreadController.h"
 
 #include <windows.h>
 

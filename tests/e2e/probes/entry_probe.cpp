@@ -5,7 +5,7 @@
 
 #include "core/CallbackGuard.h"
 #include "core/Threads.h"
-#include "setup/ProgramEntry.h"
+#include "setup/app/ProgramEntry.h"
 
 #include <windows.h>
 

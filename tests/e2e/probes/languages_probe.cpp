@@ -8,11 +8,11 @@
 #include "core/Handle.h"
 #include "core/MessageWait.h"
 #include "resources/StringIds.h"
-#include "setup/ExtractionResults.h"
-#include "setup/LanguageManager.h"
-#include "setup/SetupUi.h"
-#include "setup/SfxArchive.h"
-#include "setup/StartupLanguage.h"
+#include "setup/languages/LanguageManager.h"
+#include "setup/languages/StartupLanguage.h"
+#include "setup/package/ExtractionResults.h"
+#include "setup/package/SfxArchive.h"
+#include "setup/ui/SetupUi.h"
 
 #include <windows.h>
 

@@ -10,11 +10,11 @@
 // on, "launch conditions met" goes to the debugger output.
 #include "core/Handle.h"
 #include "resources/StringIds.h"
-#include "setup/IniDocument.h"
-#include "setup/LaunchConditionChecker.h"
-#include "setup/LaunchConditions.h"
-#include "setup/Messages.h"
-#include "setup/SetupUi.h"
+#include "setup/checks/LaunchConditionChecker.h"
+#include "setup/options/IniDocument.h"
+#include "setup/options/LaunchConditions.h"
+#include "setup/ui/Messages.h"
+#include "setup/ui/SetupUi.h"
 
 #include <windows.h>
 

@@ -2,9 +2,9 @@
 // for appends a line to reboots.txt beside the executable, and the run goes on
 // as it does when the restart fails to end the process.
 
-#include "setup/ProgramEntry.h"
-#include "setup/Reboot.h"
-#include "setup/SetupApp.h"
+#include "setup/app/ProgramEntry.h"
+#include "setup/app/SetupApp.h"
+#include "setup/prerequisites/Reboot.h"
 
 #include <windows.h>
 

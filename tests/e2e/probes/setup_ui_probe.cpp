@@ -19,11 +19,11 @@
 // The worker of /bytes and /steps waits for the named event between reports.
 #include "core/ComInitGuard.h"
 #include "core/Handle.h"
-#include "core/ResourceModule.h"
-#include "setup/Messages.h"
-#include "setup/SetupUi.h"
-#include "tests/e2e/probes/setup_ui_probe.h"
 #include "core/MessageWait.h"
+#include "core/ResourceModule.h"
+#include "setup/ui/Messages.h"
+#include "setup/ui/SetupUi.h"
+#include "tests/e2e/probes/setup_ui_probe.h"
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 #include "core/ComInitGuard.h"
 #include "core/TaskbarProgress.h"
 #include "core/WindowsVersion.h"
-#include "setup/OsVersionCode.h"
+#include "setup/system/OsVersionCode.h"
 #include "tests/e2e/probes/VersionProbeReport.h"
 
 #include <windows.h>

@@ -1,6 +1,0 @@
-#include "dialogs/ControlRecord.h"
-
-std::wstring HelpBeforeBar(const std::wstring& help)
-{
-    return help.substr(0, help.find(L'|'));
-}

@@ -1,6 +1,0 @@
-#include "dialogs/MaskedEditControl.h"
-
-HWND MaskedEditControl::Create(int left, int top, int width, int height)
-{
-    return CreateEdit(kEditStyle, left, top, width, height);
-}

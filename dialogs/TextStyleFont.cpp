@@ -1,9 +1,0 @@
-#include "dialogs/TextStyleFont.h"
-
-#include "dialogs/TextStyleCache.h"
-
-void SetTextStyleFont(HWND window, TextStyleCache& styles, const std::wstring& styleName)
-{
-    if (HFONT font = styles.GetFont(styleName))
-        ::SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-}

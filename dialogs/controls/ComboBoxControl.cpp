@@ -1,0 +1,135 @@
+#include "dialogs/controls/ComboBoxControl.h"
+
+#include "core/CallbackGuard.h"
+#include "dialogs/controls/DialogServices.h"
+#include "dialogs/controls/PropertyPublishing.h"
+#include "dialogs/records/ControlRecord.h"
+#include "session/msi/MsiSession.h"
+#include "window/WindowText.h"
+
+namespace {
+
+// WS_CHILD, WS_CLIPSIBLINGS, WS_CLIPCHILDREN, WS_TABSTOP, CBS_HASSTRINGS,
+// CBS_AUTOHSCROLL, CBS_DROPDOWN.
+constexpr DWORD kComboBoxStyle = 0x46010242;
+constexpr DWORD kComboTypeMask = 3;
+
+}  // namespace
+
+ComboBoxControl::ComboBoxControl(DialogServices& services)
+    : ComboBoxControlBase(services), source_(services.GetSession())
+{
+}
+
+HWND ComboBoxControl::Create(int left, int top, int width, int height)
+{
+    DWORD style = kComboBoxStyle;
+    const int attributes = GetAttributes();
+    if (attributes & ComboBoxAttribute::ComboList)
+        style = (style & ~kComboTypeMask) | CBS_DROPDOWNLIST;
+    // Without Sorted the list orders the labels; with it the rows' order stands.
+    if (!(attributes & ComboBoxAttribute::Sorted))
+        style |= CBS_SORT;
+    return CreateCombo(L"ComboBox", style, left, top, width, height);
+}
+
+void ComboBoxControl::Init()
+{
+    ComboBoxControlBase::Init();
+    const bool dropDownList = (::GetWindowLongW(GetHwnd(), GWL_STYLE) & kComboTypeMask) == CBS_DROPDOWNLIST;
+    if (text_.numbers.empty() || dropDownList)
+        return;
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof(info);
+    if (::GetComboBoxInfo(GetHwnd(), &info) && info.hwndItem)
+        ::SendMessageW(info.hwndItem, EM_LIMITTEXT, static_cast<WPARAM>(text_.numbers.front()), 0);
+}
+
+bool ComboBoxControl::DdxLoad()
+{
+    ::SendMessageW(GetHwnd(), CB_RESETCONTENT, 0, 0);
+    const ControlRecord* record = GetRecord();
+    source_.Load(record ? record->GetProperty() : std::wstring());
+    MsiSession& session = services_.GetSession();
+    for (const ListItem& item : source_.items) {
+        const std::wstring label = ListItemLabel(session, item);
+        const LRESULT index = ::SendMessageW(GetHwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
+        if (index >= 0)
+            ::SendMessageW(GetHwnd(), CB_SETITEMDATA, index, reinterpret_cast<LPARAM>(&item));
+    }
+    return UpdateFromProperty();
+}
+
+bool ComboBoxControl::DdxSave()
+{
+    if (!IsComboList()) {
+        value_ = ReadWindowText(GetHwnd());
+        PublishPropertyValue(services_, GetPropertyName(), value_);
+    }
+    return true;
+}
+
+bool ComboBoxControl::UpdateFromProperty()
+{
+    value_ = PropertyValue();
+    if (!IsComboList()) {
+        ::SetWindowTextW(GetHwnd(), value_.c_str());
+        return true;
+    }
+    MsiSession& session = services_.GetSession();
+    const LRESULT count = ::SendMessageW(GetHwnd(), CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        const LRESULT data = ::SendMessageW(GetHwnd(), CB_GETITEMDATA, i, 0);
+        const auto* item = reinterpret_cast<const ListItem*>(data);
+        if (data != CB_ERR && item && session.FormatString(item->Value) == value_) {
+            ::SendMessageW(GetHwnd(), CB_SETCURSEL, i, 0);
+            break;
+        }
+    }
+    return true;
+}
+
+std::optional<LRESULT> ComboBoxControl::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (IsOwnSelectionChange(message, wParam, lParam))
+        return GuardCallback(GetHwnd(), std::optional<LRESULT>(0), [this] {
+            OnSelectionChange();
+            return std::optional<LRESULT>(0);
+        });
+    if (message == kShowPropertyValue)
+        return GuardCallback(GetHwnd(), std::optional<LRESULT>(0), [this] {
+            ::SetWindowTextW(GetHwnd(), PropertyValue().c_str());
+            return std::optional<LRESULT>(0);
+        });
+    return ComboBoxControlBase::HandleWindowMessage(message, wParam, lParam);
+}
+
+void ComboBoxControl::OnSelectionChange()
+{
+    if (services_.IsBusy()) {
+        UpdateFromProperty();
+        return;
+    }
+    const LRESULT selected = ::SendMessageW(GetHwnd(), CB_GETCURSEL, 0, 0);
+    if (selected < 0)
+        return;
+    const LRESULT data = ::SendMessageW(GetHwnd(), CB_GETITEMDATA, selected, 0);
+    const auto* item = reinterpret_cast<const ListItem*>(data);
+    if (data == CB_ERR || !item)
+        return;
+    // As the row has it: the session formats it when it sets the property.
+    value_ = item->Value;
+    PublishPropertyValue(services_, GetPropertyName(), value_);
+    if (!IsComboList())
+        ::PostMessageW(GetHwnd(), kShowPropertyValue, 0, 0);
+}
+
+bool ComboBoxControl::IsComboList()
+{
+    return GetAttributes() & ComboBoxAttribute::ComboList;
+}
+
+std::wstring ComboBoxControl::PropertyValue()
+{
+    return services_.GetSession().GetProperty(GetPropertyName());
+}

@@ -1,0 +1,193 @@
+#include "dialogs/controls/ListViewControlBase.h"
+
+#include "core/CallbackGuard.h"
+#include "core/Text.h"
+#include "core/WindowsVersion.h"
+#include "dialogs/controls/DialogServices.h"
+#include "dialogs/controls/PropertyPublishing.h"
+#include "dialogs/controls/ReflectedMessages.h"
+#include "dialogs/drawing/TextStyleFont.h"
+#include "dialogs/drawing/UxThemeFunctions.h"
+#include "dialogs/records/ControlRecord.h"
+#include "session/msi/MsiSession.h"
+#include "session/ui/ControlEventRunner.h"
+
+#include <algorithm>
+
+void ListViewControlBase::GetStyles(DWORD& style, DWORD& exStyle)
+{
+    ControlBase::GetStyles(style, exStyle);
+    // Without Sorted the view orders the items by label; with it the rows' order stands.
+    if (!(GetAttributes() & ListAttribute::Sorted))
+        style |= LVS_SORTASCENDING;
+    const int extended = GetExtAttributes();
+    if (extended & ListExtAttribute::NoBorder)
+        style &= ~WS_BORDER;
+    if (extended & ListExtAttribute::MultipleSelection)
+        style &= ~LVS_SINGLESEL;
+}
+
+void ListViewControlBase::Init()
+{
+    InitListView(0);
+}
+
+void ListViewControlBase::InitListView(DWORD extendedViewStyle)
+{
+    ControlBase::Init();
+    SetTextStyleFont(GetHwnd(), services_.GetTextStyles(), text_.styleName);
+    if (extendedViewStyle)
+        ::SendMessageW(GetHwnd(), LVM_SETEXTENDEDLISTVIEWSTYLE, extendedViewStyle, extendedViewStyle);
+    LVCOLUMNW column{};
+    column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT;
+    column.fmt = LVCFMT_LEFT;
+    column.cx = 10;
+    column.pszText = const_cast<wchar_t*>(L"");
+    ::SendMessageW(GetHwnd(), LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+}
+
+bool ListViewControlBase::UpdateFromProperty()
+{
+    Suppression quiet(*this);
+    value_ = services_.GetSession().GetProperty(GetPropertyName());
+    const std::vector<std::wstring> pieces = SplitToArray(value_, Separator());
+    for (int i = 0, count = ItemCount(); i < count; ++i) {
+        const ListItem* item = ItemAt(i);
+        const bool listed = item && std::find(pieces.begin(), pieces.end(),
+                                              services_.GetSession().FormatString(item->Value)) != pieces.end();
+        SelectItem(i, listed);
+    }
+    return true;
+}
+
+bool ListViewControlBase::IsItemSelected(int item)
+{
+    return ::SendMessageW(GetHwnd(), LVM_GETITEMSTATE, item, LVIS_SELECTED) & LVIS_SELECTED;
+}
+
+void ListViewControlBase::SelectItem(int item, bool selected)
+{
+    LVITEMW state{};
+    state.stateMask = LVIS_SELECTED;
+    state.state = selected ? LVIS_SELECTED : 0;
+    ::SendMessageW(GetHwnd(), LVM_SETITEMSTATE, item, reinterpret_cast<LPARAM>(&state));
+}
+
+std::wstring ListViewControlBase::Separator()
+{
+    std::wstring data = GetDataColumn();
+    return data.empty() ? L"," : data;
+}
+
+HWND ListViewControlBase::CreateListView(const wchar_t* text, DWORD style, int left, int top, int width, int height)
+{
+    HWND view = CreateNativeWindow(WC_LISTVIEWW, text, style, 0, left, top, width, height);
+    if (view && IsVistaOrLater() && SetExplorerTheme(view))
+        ::SendMessageW(view, LVM_SETEXTENDEDLISTVIEWSTYLE, LVS_EX_DOUBLEBUFFER, LVS_EX_DOUBLEBUFFER);
+    return view;
+}
+
+void ListViewControlBase::InsertItem(int index, const ListItem& item, int imageIndex)
+{
+    std::wstring label = ListItemLabel(services_.GetSession(), item);
+    LVITEMW entry{};
+    entry.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
+    entry.iItem = index;
+    entry.pszText = label.data();
+    entry.lParam = reinterpret_cast<LPARAM>(&item);
+    entry.iImage = imageIndex >= 0 ? imageIndex : I_IMAGENONE;
+    ::SendMessageW(GetHwnd(), LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&entry));
+}
+
+void ListViewControlBase::SizeColumn()
+{
+    ::SendMessageW(GetHwnd(), LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
+}
+
+bool ListViewControlBase::FillFromListBoxRows(ListBoxItemSource& source)
+{
+    {
+        Suppression quiet(*this);
+        ::SendMessageW(GetHwnd(), LVM_DELETEALLITEMS, 0, 0);
+        const ControlRecord* record = GetRecord();
+        source.Load(GetPropertyName(), record ? record->GetDialog() : std::wstring());
+        for (std::size_t i = 0; i < source.items.size(); ++i)
+            InsertItem(static_cast<int>(i), source.items[i]);
+        SizeColumn();
+    }
+    return UpdateFromProperty();
+}
+
+int ListViewControlBase::ItemCount()
+{
+    return static_cast<int>(::SendMessageW(GetHwnd(), LVM_GETITEMCOUNT, 0, 0));
+}
+
+const ListItem* ListViewControlBase::ItemAt(int index)
+{
+    LVITEMW entry{};
+    entry.mask = LVIF_PARAM;
+    entry.iItem = index;
+    if (!::SendMessageW(GetHwnd(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&entry)))
+        return nullptr;
+    return reinterpret_cast<const ListItem*>(entry.lParam);
+}
+
+std::optional<LRESULT> ListViewControlBase::OnListNotify(const NMHDR& header)
+{
+    if (header.code != LVN_ITEMCHANGED)
+        return std::nullopt;
+    if (suppression_ > 0)
+        return 0;
+    if (services_.IsBusy())
+        UpdateFromProperty();
+    else
+        PublishSelection();
+    return 0;
+}
+
+void ListViewControlBase::RunDoubleClick()
+{
+    if (services_.IsBusy()) {
+        UpdateFromProperty();
+        return;
+    }
+    const ControlRecord* record = GetRecord();
+    if (!record)
+        return;
+    ControlEventRunner runner(services_.GetSession(), services_.GetEventBus());
+    PublishControlEventsAsync(runner, record->GetDialog(), record->GetName());
+}
+
+void ListViewControlBase::PublishSelection()
+{
+    std::vector<std::wstring> values;
+    for (int i = 0, count = ItemCount(); i < count; ++i)
+        if (IsItemSelected(i))
+            if (const ListItem* item = ItemAt(i))
+                values.push_back(item->Value);
+    value_ = JoinListValues(values, Separator());
+    PublishPropertyValue(services_, GetPropertyName(), value_);
+}
+
+std::optional<LRESULT> ListViewControlBase::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != kReflectedNotify)
+        return ControlBase::HandleWindowMessage(message, wParam, lParam);
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (!header || header->hwndFrom != GetHwnd())
+        return std::nullopt;
+    // A failure is shown over the list, and the notification counts as handled.
+    return GuardCallback(GetHwnd(), std::optional<LRESULT>(0), [&] { return OnListNotify(*header); });
+}
+
+std::wstring JoinListValues(const std::vector<std::wstring>& values, const std::wstring& separator)
+{
+    std::wstring joined;
+    for (const std::wstring& value : values) {
+        if (!joined.empty())
+            joined += separator;
+        joined += value;
+    }
+    return joined;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// "PathEdit": a folder path for the property. Each time the value is loaded
+// the installation run is asked whether the path can be used; a path it
+// refuses is not shown, and the user is told in an error box.
+
+#include "dialogs/controls/EditControlBase.h"
+
+class PathEditControl final : public EditControlBase {
+public:
+    using EditControlBase::EditControlBase;
+
+    HWND Create(int left, int top, int width, int height) override;
+    bool UpdateFromProperty() override;
+
+private:
+    void ReportUnusablePath(const std::wstring& path);
+};

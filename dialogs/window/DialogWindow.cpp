@@ -1,0 +1,446 @@
+#include "dialogs/window/DialogWindow.h"
+
+#include "core/CallbackGuard.h"
+#include "core/MessageWait.h"
+#include "core/WindowDc.h"
+#include "dialogs/controls/ControlBase.h"
+#include "dialogs/controls/DialogControl.h"
+#include "dialogs/drawing/TextStyleCache.h"
+#include "dialogs/records/InstallerUnits.h"
+#include "dialogs/window/ControlFactory.h"
+#include "dialogs/window/TabChain.h"
+#include "resources/StringIds.h"
+#include "session/events/EventBus.h"
+#include "session/events/EventNameTable.h"
+#include "session/ui/ControlEventRunner.h"
+#include "session/ui/DialogHostInterface.h"
+#include "window/DialogIcons.h"
+
+namespace {
+
+constexpr int kDialogWindowEvents[] = {EventId::QmStartPublishing, EventId::QmStopPublishing};
+
+constexpr int kVisibleAttribute = 0x1;
+// What a notification becomes when it is handed back to the control that sent it.
+constexpr UINT kReflectedOffset = 0x2000;
+constexpr UINT kToBottomFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOSENDCHANGING;
+constexpr DWORD kReadingOrderExStyles = 0x7000;
+
+std::intptr_t WindowValue(HWND window)
+{
+    return reinterpret_cast<std::intptr_t>(window);
+}
+
+void MoveToBottom(HWND window)
+{
+    ::SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, kToBottomFlags);
+}
+
+DWORD WithBit(DWORD bits, DWORD bit, bool set)
+{
+    return set ? (bits | bit) : (bits & ~bit);
+}
+
+}  // namespace
+
+DialogWindow::DialogWindow(EventBus& bus, MsiSession& session, DialogHostInterface& host, ControlMaker maker)
+    : bus_(bus), session_(session), host_(host), maker_(maker ? maker : CreateControl), record_(session),
+      records_(session)
+{
+    SubscribeAll(bus_);
+}
+
+DialogWindow::~DialogWindow()
+{
+    UnsubscribeAll(bus_);
+    while (!controls_.empty()) {
+        controls_.back()->Detach();
+        controls_.pop_back();
+    }
+    brushes_.Clear();
+    reuseCache_.Clear();
+}
+
+INT_PTR DialogWindow::Run(HWND owner)
+{
+    return RunModal(owner, IDD_INSTALLER_DIALOG);
+}
+
+void DialogWindow::PrepareChild(const std::wstring& dialog)
+{
+    child_ = true;
+    record_.Load(dialog);
+}
+
+TextStyleCache& DialogWindow::GetTextStyles()
+{
+    return TheTextStyleCache();
+}
+
+bool DialogWindow::OnEvent(const EventMessage& message)
+{
+    switch (message.id) {
+    case EventId::QmStartPublishing:
+        busy_ = true;
+        return true;
+    case EventId::QmStopPublishing:
+        busy_ = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void DialogWindow::SubscribeAll(EventBus& bus)
+{
+    SubscribeToList(bus, *this, kDialogWindowEvents);
+}
+
+void DialogWindow::UnsubscribeAll(EventBus& bus)
+{
+    UnsubscribeFromList(bus, *this, kDialogWindowEvents);
+}
+
+std::optional<LRESULT> DialogWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    HWND self = Handle();
+    switch (message) {
+    case WM_CLOSE:
+        GuardCallback(self, [&] { RunCancelEvents(); });
+        return 0;
+    case WM_SETCURSOR:
+        return GuardCallback(self, std::optional<LRESULT>{}, [&] { return OnSetCursor(wParam, lParam); });
+    case WM_INITDIALOG:
+        GuardCallback(self, [&] { OnInitDialog(); });
+        return FALSE;
+    case WM_COMMAND:
+        if (LOWORD(wParam) == IDCANCEL) {
+            GuardCallback(self, [&] { RunCancelEvents(); });
+            return 0;
+        }
+        break;
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+        return OnCtlColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+    case DialogWindowMessage::ShowDialog:
+        GuardCallback(self, [&] { ShowDialog(*reinterpret_cast<const std::wstring*>(wParam)); });
+        return 1;
+    case DialogWindowMessage::SpawnDialog:
+        GuardCallback(self, [&] { SpawnDialog(*reinterpret_cast<const std::wstring*>(wParam)); });
+        return 0;
+    case DialogWindowMessage::CloseDialog:
+        GuardCallback(self, [&] { CloseDialog(); });
+        return 0;
+    case DialogWindowMessage::EnableCancel:
+        GuardCallback(self, [&] { EnableCancel(wParam != 0); });
+        return 0;
+    case DialogWindowMessage::AfterShow:
+        GuardCallback(self, [&] { AfterShow(); });
+        return 0;
+    case DialogWindowMessage::ShowMessageBox:
+        return ShowMessageBoxRequest(*reinterpret_cast<const MessageBoxRequest*>(lParam));
+    case WM_NOTIFY:
+        if (lParam && toolTips_.HandleNotify(*reinterpret_cast<NMHDR*>(lParam)))
+            return 0;
+        break;
+    default:
+        break;
+    }
+    HWND child = NotifyingChild(message, wParam, lParam);
+    if (child && child != self && ::IsChild(self, child))
+        return ::SendMessageW(child, message + kReflectedOffset, wParam, lParam);
+    return std::nullopt;
+}
+
+void DialogWindow::OnInitDialog()
+{
+    HWND self = Handle();
+    SetDialogIcons(self, ::GetModuleHandleW(nullptr), IDI_SETUP);
+
+    RECT client{};
+    ::GetClientRect(self, &client);
+    ::MapWindowPoints(self, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    RECT frame{};
+    ::GetWindowRect(self, &frame);
+    record_.marginLeft = client.left - frame.left;
+    record_.marginTop = client.top - frame.top;
+    record_.marginRight = frame.right - client.right;
+    record_.marginBottom = frame.bottom - client.bottom;
+
+    if (const int height = MeasureUnitHeight(self))
+        SetUnitHeight(height);
+
+    TextStyleCache& styles = GetTextStyles();
+    if (styles.IsEmpty()) {
+        WindowDc dc(self);
+        if (dc.Get())
+            styles.SetPixelsPerInch(::GetDeviceCaps(dc.Get(), LOGPIXELSY));
+        styles.Load(session_);
+    }
+
+    if (child_) {
+        Refresh();
+        EventMessage created(EventId::QmDialogCreated, record_.dialog);
+        created.value = WindowValue(self);
+        bus_.Publish(created);
+        AfterShow();
+    }
+    host_.NotifyReady();
+}
+
+std::optional<LRESULT> DialogWindow::OnSetCursor(WPARAM, LPARAM lParam)
+{
+    if (LOWORD(lParam) != HTCLIENT)
+        return std::nullopt;
+    if (IsBusy()) {
+        static const HCURSOR wait = ::LoadCursorW(nullptr, IDC_WAIT);
+        ::SetCursor(wait);
+        return TRUE;
+    }
+    ::SetCursor(::LoadCursorW(nullptr, IDC_ARROW));
+    return FALSE;
+}
+
+LRESULT DialogWindow::OnCtlColor(HDC dc, HWND window)
+{
+    DialogControl* control = FindControl(window);
+    if (!control)
+        return 0;
+    ::SetBkMode(dc, TRANSPARENT);
+    if (control->HasTextColor())
+        ::SetTextColor(dc, static_cast<COLORREF>(control->GetTextColor(GetTextStyles())));
+    if (control->IsTransparent())
+        return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
+    return reinterpret_cast<LRESULT>(brushes_.GetBrush(*control, dc));
+}
+
+void DialogWindow::ShowDialog(const std::wstring& name)
+{
+    HandlePendingCloseRequests();
+    child_ = false;
+    record_.Load(name);
+    if (record_.attributes & DialogAttribute::Modal) {
+        EventMessage created(EventId::QmDialogCreated, name);
+        created.value = WindowValue(Handle());
+        bus_.Publish(created);
+    }
+    Refresh();
+    ::SetForegroundWindow(Handle());
+}
+
+// The close request of the dialog being replaced is posted by a control-event
+// worker, and the next show, sent by the installation thread, overtakes it in
+// the queue; handled after the show, it would disable the new dialog.
+void DialogWindow::HandlePendingCloseRequests()
+{
+    MSG pending{};
+    while (::PeekMessageW(&pending, Handle(), DialogWindowMessage::CloseDialog, DialogWindowMessage::CloseDialog,
+                          PM_REMOVE))
+        CloseDialog();
+}
+
+void DialogWindow::SpawnDialog(const std::wstring& name)
+{
+    {
+        DialogWindow child(bus_, session_, host_, maker_);
+        child.PrepareChild(name);
+        child.Run(Handle());
+    }
+    ::PostMessageW(Handle(), DialogWindowMessage::AfterShow, 0, 0);
+}
+
+void DialogWindow::CloseDialog()
+{
+    if (child_) {
+        // The control-event run that closes this dialog may still call into
+        // this thread's windows: its sent messages are served meanwhile.
+        while (IsBusy())
+            WaitServingSentMessages({}, 10);
+        End(1);
+        return;
+    }
+    ++pendingRefreshes_;
+    if (bus_.Publish(EventMessage(EventId::QmIsFinalDialog, record_.dialog)))
+        return;
+    for (const auto& control : controls_)
+        if (control->DisableOnCloseRequest())
+            ::EnableWindow(control->GetHwnd(), FALSE);
+}
+
+void DialogWindow::EnableCancel(bool enable)
+{
+    if (cancel_)
+        ::EnableWindow(cancel_->GetHwnd(), enable);
+}
+
+void DialogWindow::AfterShow()
+{
+    if (pendingRefreshes_ > 0) {
+        --pendingRefreshes_;
+        return;
+    }
+    bus_.Publish(EventMessage::FromValue(EventId::QmDdxLoad, WindowValue(Handle())));
+}
+
+int DialogWindow::ShowMessageBoxRequest(const MessageBoxRequest& request)
+{
+    return ::MessageBoxW(Handle(), request.text.c_str(), request.caption.c_str(), request.flags);
+}
+
+void DialogWindow::RunCancelEvents()
+{
+    if (!cancel_ || !::IsWindowEnabled(cancel_->GetHwnd()))
+        return;
+    ControlEventRunner runner(session_, bus_);
+    PublishControlEventsAsync(runner, record_.dialog, record_.controlCancel);
+}
+
+void DialogWindow::GetToolTipText(HWND tool, NMTTDISPINFOW& info)
+{
+    DialogControl* control = FindControl(tool);
+    if (!control)
+        return;
+    // The tooltip reads the text after the notification has returned.
+    static std::wstring text;
+    text = control->GetHelpText();
+    info.lpszText = text.data();
+    ::SendMessageW(info.hdr.hwndFrom, TTM_SETMAXTIPWIDTH, 0, kToolTipWidth);
+}
+
+void DialogWindow::Refresh()
+{
+    UpdateFrame();
+    RebuildControls();
+}
+
+void DialogWindow::UpdateFrame()
+{
+    HWND self = Handle();
+    ::SetWindowTextW(self, record_.FormatTitle().c_str());
+
+    RECT current{};
+    ::GetWindowRect(self, &current);
+    const RECT place = record_.PlaceWindow(current);
+    ::SetWindowPos(self, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                   SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);
+
+    const DWORD style = static_cast<DWORD>(::GetWindowLongW(self, GWL_STYLE));
+    const bool minimize = (record_.attributes & DialogAttribute::Minimize) && !child_;
+    const DWORD newStyle = WithBit(style, WS_MINIMIZEBOX, minimize);
+    if (newStyle != style)
+        ::SetWindowLongW(self, GWL_STYLE, static_cast<LONG>(newStyle));
+
+    const DWORD exStyle = static_cast<DWORD>(::GetWindowLongW(self, GWL_EXSTYLE));
+    const DWORD newExStyle = (exStyle & ~kReadingOrderExStyles) | static_cast<DWORD>(record_.GetExStyles());
+    if (newExStyle != exStyle)
+        ::SetWindowLongW(self, GWL_EXSTYLE, static_cast<LONG>(newExStyle));
+}
+
+void DialogWindow::RebuildControls()
+{
+    for (const auto& control : controls_)
+        control->Detach();
+    CacheReusableControls();
+    records_.Load(record_);
+
+    const auto chain = WalkTabChain(record_.controlFirst, [&](const std::wstring& name) { return records_.Find(name); });
+    for (ControlTableRecord* record : chain)
+        CreateControlTree(*record);
+    // Rows that another control with the same key took first, and rows that
+    // only lie outside the chain, would leave their old windows on the dialog.
+    reuseCache_.Clear();
+
+    for (const auto& control : controls_) {
+        HWND window = control->GetHwnd();
+        if (!(::GetWindowLongW(window, GWL_STYLE) & WS_TABSTOP))
+            MoveToBottom(window);
+        if (control->StaysHidden() || !(control->GetAttributes() & kVisibleAttribute))
+            continue;
+        if (::IsWindowVisible(window) && control->IsTransparent())
+            ::InvalidateRect(window, nullptr, FALSE);
+        ::ShowWindow(window, SW_SHOW);
+    }
+    for (const auto& control : controls_)
+        control->Attach();
+    BuildToolTips();
+    if (default_)
+        default_->MakeDefault();
+}
+
+void DialogWindow::CacheReusableControls()
+{
+    cancel_ = nullptr;
+    default_ = nullptr;
+    brushes_.Clear();
+    reuseCache_.Clear();
+    ControlRecordSet next(session_);
+    next.Load(record_);
+    const std::vector<const ControlRecord*> rows = next.Records();
+    while (!controls_.empty()) {
+        std::unique_ptr<DialogControl> control = std::move(controls_.back());
+        controls_.pop_back();
+        reuseCache_.Offer(std::move(control), rows);
+    }
+}
+
+void DialogWindow::CreateControlTree(ControlTableRecord& record)
+{
+    DialogControl* control = CreateOrReuseControl(&record, nullptr);
+    if (!control)
+        return;
+    if (control->ProvidesBackground())
+        brushes_.Add(*control);
+    if (record.GetName() == record_.controlCancel)
+        cancel_ = control;
+    if (record.GetName() == record_.controlDefault)
+        default_ = control;
+    std::vector<const ControlRecord*> children;
+    control->GetChildRecords(children);
+    for (const ControlRecord* childRecord : children)
+        if (DialogControl* child = CreateOrReuseControl(childRecord, control))
+            control->AddChild(*child);
+}
+
+DialogControl* DialogWindow::CreateOrReuseControl(const ControlRecord* record, DialogControl* parent)
+{
+    if (!record)
+        return nullptr;
+    std::unique_ptr<DialogControl> control = reuseCache_.Take(*record);
+    const bool reused = control != nullptr;
+    if (!control)
+        control = maker_(*this, record->GetType());
+    if (!control)
+        return nullptr;
+    control->SetRecord(record);
+    control->SetContainer(parent);
+    if (reused) {
+        MoveToBottom(control->GetHwnd());
+    } else {
+        RECT rect = record->GetRect();
+        if (parent)
+            ::MapWindowPoints(parent->GetHwnd(), Handle(), reinterpret_cast<POINT*>(&rect), 2);
+        control->Create(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+    }
+    control->Init();
+    controls_.push_back(std::move(control));
+    return controls_.back().get();
+}
+
+void DialogWindow::BuildToolTips()
+{
+    std::vector<ToolEntry> entries;
+    for (const auto& control : controls_)
+        if (control->HasToolTip() && !control->GetHelpText().empty())
+            entries.push_back(ToolEntry{control->GetHwnd(), [this](HWND tool, NMTTDISPINFOW& info) {
+                                            GetToolTipText(tool, info);
+                                        }});
+    toolTips_.AddTools(Handle(), std::move(entries));
+}
+
+DialogControl* DialogWindow::FindControl(HWND window) const
+{
+    for (const auto& control : controls_)
+        if (control->GetHwnd() == window)
+            return control.get();
+    return nullptr;
+}

@@ -1,8 +1,0 @@
-#include "session/ProcessScopedName.h"
-
-#include <windows.h>
-
-std::wstring MakeProcessScopedName(std::wstring_view suffix)
-{
-    return std::to_wstring(::GetCurrentProcessId()).append(suffix);
-}

@@ -1,0 +1,137 @@
+#include "session/run/InstallSession.h"
+
+#include "core/CommandLine.h"
+#include "core/Text.h"
+#include "session/msi/MsiSession.h"
+#include "session/ui/FeatureRequests.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <span>
+
+namespace {
+
+// Properties the installer defines for every package. The first thirteen are
+// also the feature requests; DefaultUIFont is in mixed case and so never
+// passed.
+constexpr const wchar_t* kPublicProperties[] = {
+    L"ADDDEFAULT", L"ADDLOCAL", L"ADDSOURCE", L"ADVERTISE", L"COMPADDLOCAL", L"COMPADDSOURCE", L"COMPADDDEFAULT",
+    L"FILEADDLOCAL", L"FILEADDSOURCE", L"PATCH", L"REINSTALL", L"REINSTALLMODE", L"REMOVE", L"ACTION", L"ALLUSERS",
+    L"ARPAUTHORIZEDCDFPREFIX", L"ARPCOMMENTS", L"ARPCONTACT", L"ARPHELPLINK", L"ARPNOMODIFY", L"ARPNOREMOVE",
+    L"ARPNOREPAIR", L"ARPPRODUCTICON", L"ARPREADME", L"ARPSIZE", L"ARPSYSTEMCOMPONENT", L"ARPURLINFOABOUT",
+    L"ARPURLUPDATEINFO", L"AVAILABLEFREEREG", L"CCP_DRIVE", L"DefaultUIFont", L"DISABLEADVTSHORTCUTS",
+    L"DISABLEMEDIA", L"DISABLEROLLBACK", L"EXECUTEACTION", L"EXECUTEMODE", L"FASTOEM", L"INSTALLLEVEL", L"LIMITUI",
+    L"LOGACTION", L"MEDIAPACKAGEPATH", L"MSINODISABLEMEDIA", L"PRIMARYFOLDER", L"PROMPTROLLBACKCOST", L"REBOOT",
+    L"REBOOTPROMPT", L"ROOTDRIVE", L"SEQUENCE", L"SHORTFILENAMES", L"TRANSFORMS", L"TRANSFORMSATSOURCE",
+    L"TRANSFORMSSECURE",
+};
+
+std::vector<RowValues> QueryColumns(MsiSession& session, const wchar_t* table, std::vector<std::wstring> columns)
+{
+    std::vector<RowValues> rows;
+    RowCollector collector(rows);
+    session.Query(table, columns, {}, {}, {}, collector);
+    return rows;
+}
+
+// NAME="value" with the value's quotes doubled, as the execute phase's
+// tokeniser reads it back. That tokeniser knows no backslash escapes, so a
+// value's final backslash stays single.
+std::wstring PropertyItem(const std::wstring& name, const std::wstring& value)
+{
+    return name + L"=\"" + ReplaceAll(value, L"\"", L"\"\"") + L'"';
+}
+
+}  // namespace
+
+void InstallSession::PrepareExecuteArguments()
+{
+    const std::vector<std::wstring>& tokens = *options.arguments;
+    const std::size_t end = std::min(options.firstPropertyArgument, tokens.size());
+    executeArguments.assign(tokens.begin(), tokens.begin() + static_cast<std::ptrdiff_t>(end));
+    listedNames.clear();
+    AddSecondSequenceProperties();
+    BuildPropertyList();
+}
+
+std::wstring InstallSession::ExecuteCommandLine() const
+{
+    // The UI process's own tokens are quoted for the execute phase; the
+    // property items already are.
+    const std::size_t own = std::min(options.firstPropertyArgument, executeArguments.size());
+    std::wstring line = JoinArguments(std::span(executeArguments).first(own));
+    for (std::size_t i = own; i < executeArguments.size(); ++i)
+        line += (line.empty() ? L"" : L" ") + executeArguments[i];
+    return line;
+}
+
+void InstallSession::AddSecondSequenceProperties()
+{
+    const std::wstring action = GetActionName();
+    FeatureRequests requests;
+    // The advertise mode opens no package, so nobody chose features.
+    if (session)
+        CollectFeatureRequests(requests, *session);
+    const std::pair<const wchar_t*, std::wstring> entries[] = {
+        {L"CLIENTPROCESSID", std::to_wstring(::GetCurrentProcessId())},
+        {L"ACTION", action},
+        {L"EXECUTEACTION", action},
+        {L"SECONDSEQUENCE", L"1"},
+        {L"CLIENTUILEVEL", L"0"},
+        {L"ADDLOCAL", requests.addLocal},
+        {L"REMOVE", requests.remove},
+        {L"ADVERTISE", requests.advertise},
+        {L"ADDSOURCE", requests.addSource},
+        {L"ADDDEFAULT", requests.addDefault},
+    };
+    for (const auto& [name, value] : entries)
+        executeProperties.emplace(name, value);
+}
+
+void InstallSession::AddExecuteProperties()
+{
+    for (const auto& [name, value] : executeProperties)
+        AddCommandLineProperty(name, value);
+}
+
+void InstallSession::RecordPropertyDefaults()
+{
+    propertyDefaults.clear();
+    for (const RowValues& row : QueryColumns(*session, L"Property", {L"Property", L"Value"}))
+        if (row.size() == 2 && IsAllUpperCase(row[0]))
+            propertyDefaults.emplace(row[0], row[1]);
+    for (const wchar_t* table : {L"AppSearch", L"QM_AppSearchEx"})
+        for (const RowValues& row : QueryColumns(*session, table, {L"Property"}))
+            if (!row.empty() && IsAllUpperCase(row[0]))
+                propertyDefaults.emplace(row[0], L"");
+}
+
+void InstallSession::BuildFullPropertyList()
+{
+    RecordPropertyDefaults();
+    AddExecuteProperties();
+    for (const wchar_t* name : kPublicProperties)
+        AddCommandLineProperty(name);
+    for (const auto& [name, value] : options.properties)
+        AddCommandLineProperty(name);
+    for (const std::wstring& name : SplitString(session->GetProperty(L"SecureCustomProperties"), L";"))
+        AddCommandLineProperty(name);
+    for (const auto& [name, value] : propertyDefaults)
+        AddCommandLineProperty(name);
+    for (const RowValues& row : QueryColumns(*session, L"Directory", {L"Directory"}))
+        if (!row.empty())
+            AddCommandLineProperty(row[0]);
+}
+
+void InstallSession::AddCommandLineProperty(const std::wstring& name, const std::optional<std::wstring>& value)
+{
+    if (name.empty() || listedNames.contains(name) || !IsAllUpperCase(name))
+        return;
+    const std::wstring current = value ? *value : session ? session->GetProperty(name) : std::wstring();
+    auto recorded = propertyDefaults.find(name);
+    const std::wstring& fallback = recorded != propertyDefaults.end() ? recorded->second : std::wstring();
+    if (current != fallback)
+        executeArguments.push_back(PropertyItem(name, current));
+    listedNames.insert(name);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Runs one control's rows of the ControlEvent table: in Ordering order, each
+// row whose condition holds is published on the bus, with the rules for the
+// events that end the list and for EndDialog, which always comes last.
+
+#include "session/events/EventMessage.h"
+#include "session/msi/RowCollector.h"
+
+#include <string>
+#include <vector>
+
+class EventBus;
+class MsiSession;
+
+struct ControlEventRow {
+    std::wstring dialog;
+    std::wstring control;
+    std::wstring condition;
+    EventMessage message;
+};
+
+class ControlEventProcessor : public TableRowSink {
+public:
+    ControlEventProcessor(MsiSession& session, EventBus& bus);
+    ControlEventProcessor(const ControlEventProcessor&) = delete;
+    ControlEventProcessor& operator=(const ControlEventProcessor&) = delete;
+    virtual ~ControlEventProcessor() = default;
+
+    // The columns Dialog_, Control_, Event, Argument, Condition; always true.
+    bool OnRow(const RowValues& row) override;
+    // Synchronously on the calling thread; false only when the table query failed.
+    virtual bool Run(const std::wstring& dialog, const std::wstring& control);
+
+    MsiSession& Session() const { return session_; }
+    EventBus& Bus() const { return bus_; }
+
+private:
+    void PublishRows();
+    // A custom action that set QmRefreshDlg asks for the top dialog to reload.
+    void RefreshDialogAfterAction();
+
+    MsiSession& session_;
+    EventBus& bus_;
+    std::vector<ControlEventRow> rows_;
+    std::wstring deferredEndDialog_;
+};

@@ -1,0 +1,280 @@
+#include "core/MessageWait.h"
+#include "core/PathText.h"
+#include "core/Text.h"
+#include "core/Threads.h"
+#include "session/events/EventBus.h"
+#include "session/events/EventNameTable.h"
+#include "session/msi/MsiSession.h"
+#include "session/ui/ExternalUiHandler.h"
+
+#include <shlwapi.h>
+
+#include <functional>
+
+namespace {
+
+// How often a wait dialog's condition is tested.
+constexpr DWORD kWaitDialogPollMs = 20;
+
+int EndDialogResult(const std::wstring& argument)
+{
+    if (argument == L"Exit")
+        return IDCANCEL;
+    if (argument == L"Retry")
+        return IDRETRY;
+    if (argument == L"Ignore")
+        return IDIGNORE;
+    return -1;
+}
+
+// A folder passes when it or a folder above it exists; a UNC path always.
+bool PassesTargetPathTest(const std::wstring& argument)
+{
+    for (std::wstring path = NormalizedPath(argument); !path.empty(); path = GetParentFolder(path))
+        if (::PathFileExistsW(path.c_str()))
+            return true;
+    return ::PathIsUNCW(argument.c_str()) != FALSE;
+}
+
+struct SpawnRequest {
+    std::function<void()> spawn;
+};
+
+DWORD WINAPI RunSpawnRequest(void* parameter)
+{
+    static_cast<SpawnRequest*>(parameter)->spawn();
+    return 0;
+}
+
+}  // namespace
+
+void ExternalUiHandler::SubscribeAll(EventBus& bus)
+{
+    SubscribeToList(bus, *this, kExternalUiHandlerEvents);
+}
+
+void ExternalUiHandler::UnsubscribeAll(EventBus& bus)
+{
+    UnsubscribeFromList(bus, *this, kExternalUiHandlerEvents);
+}
+
+bool ExternalUiHandler::OnEvent(const EventMessage& message)
+{
+    switch (message.id) {
+    case EventId::EndDialog:
+        return OnEndDialog(message);
+    case EventId::NewDialog:
+        return OnNewDialog(message);
+    case EventId::SpawnDialog:
+        return OnSpawnDialog(message);
+    case EventId::DoAction:
+        return PostAction(EventId::DoAction, message.text1, 0);
+    case EventId::SetInstallLevel:
+        return PostAction(EventId::SetInstallLevel, {}, StringToInt(message.text1));
+    case EventId::Reset:
+        return OnReset();
+    case EventId::SpawnWaitDialog:
+        return OnSpawnWaitDialog(message);
+    case EventId::EnableRollback:
+        return OnEnableRollback(message);
+    case EventId::CheckExistingTargetPath:
+        return ::PathFileExistsW(message.text1.c_str()) != FALSE;
+    case EventId::CheckTargetPath:
+        return PassesTargetPathTest(message.text1);
+    case EventId::RMShutdownAndRestart:
+        restartManagerShutdown_ = true;
+        return true;
+    case EventId::QmDialogCreated:
+        return OnDialogCreated(message);
+    case EventId::QmSetFeatureState:
+        return PostAction(EventId::QmSetFeatureState, message.text1, message.value4);
+    case EventId::QmSchPostAction: {
+        EventMessage action = message;
+        action.id = EventId::QmPostAction;
+        return PostActionToInstallThread(action);
+    }
+    case EventId::QmSetWIRetCode:
+        resultCode_ = static_cast<int>(message.value);
+        return true;
+    case EventId::QmEventNoHwnd:
+        return PublishToTopDialog(static_cast<int>(message.value));
+    case EventId::QmDdxSaveTop:
+        return PublishToTopDialog(EventId::QmDdxSave);
+    case EventId::QmDdxLoadTop:
+        return PublishToTopDialog(EventId::QmDdxLoad);
+    case EventId::QmSetPostActionRet:
+        postActionResult_ = message.value != 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool ExternalUiHandler::StackEmpty()
+{
+    std::lock_guard guard(stackLock_);
+    return modalStack_.empty();
+}
+
+std::wstring ExternalUiHandler::TopName()
+{
+    std::lock_guard guard(stackLock_);
+    return modalStack_.empty() ? std::wstring() : modalStack_.back();
+}
+
+HWND ExternalUiHandler::TopWindow()
+{
+    std::lock_guard guard(stackLock_);
+    if (modalStack_.empty())
+        return nullptr;
+    auto found = dialogWindows_.find(modalStack_.back());
+    return found == dialogWindows_.end() ? nullptr : found->second;
+}
+
+void ExternalUiHandler::PopModal()
+{
+    HWND window = nullptr;
+    {
+        std::lock_guard guard(stackLock_);
+        if (modalStack_.empty())
+            return;
+        auto found = dialogWindows_.find(modalStack_.back());
+        if (found != dialogWindows_.end()) {
+            window = found->second;
+            dialogWindows_.erase(found);
+        }
+        modalStack_.pop_back();
+    }
+    bus_.Publish(EventMessage::FromValue(EventId::QmDestroyModal, reinterpret_cast<std::intptr_t>(window)));
+}
+
+bool ExternalUiHandler::OnEndDialog(const EventMessage& message)
+{
+    if (StackEmpty())
+        return false;
+    if (!message.text2.empty() && message.text2 != TopName())
+        return false;
+    if (message.text1 == L"Return") {
+        PopModal();
+        resultCode_ = IDOK;
+        if (!StackEmpty())
+            return true;
+    } else {
+        resultCode_ = EndDialogResult(message.text1);
+        while (!StackEmpty())
+            PopModal();
+    }
+    ::SetEvent(modalEvent_.Get());
+    return true;
+}
+
+bool ExternalUiHandler::OnNewDialog(const EventMessage& message)
+{
+    {
+        std::lock_guard guard(stackLock_);
+        if (!modalStack_.empty()) {
+            dialogWindows_.erase(modalStack_.back());
+            modalStack_.pop_back();
+        }
+    }
+    bus_.Publish(EventMessage(EventId::ShowDialog, message.text1));
+    return true;
+}
+
+bool ExternalUiHandler::OnSpawnDialog(const EventMessage& message)
+{
+    const bool wasSignalled = ::WaitForSingleObject(modalEvent_.Get(), 0) == WAIT_OBJECT_0;
+    if (wasSignalled)
+        ::ResetEvent(modalEvent_.Get());
+    // Nobody spawns dialogs: the installation thread must not wait for one.
+    if (!SpawnChildDialog(message.text1) && wasSignalled)
+        ::SetEvent(modalEvent_.Get());
+    return true;
+}
+
+bool ExternalUiHandler::SpawnChildDialog(const std::wstring& dialog)
+{
+    EventMessage spawn(EventId::QmCreateSpawnDialog, dialog);
+    spawn.value = reinterpret_cast<std::intptr_t>(TopWindow());
+    return bus_.Publish(spawn);
+}
+
+bool ExternalUiHandler::OnDialogCreated(const EventMessage& message)
+{
+    std::lock_guard guard(stackLock_);
+    if (!modalStack_.empty() && modalStack_.back() == message.text1)
+        return true;
+    modalStack_.push_back(message.text1);
+    dialogWindows_[message.text1] = reinterpret_cast<HWND>(message.value);
+    return true;
+}
+
+bool ExternalUiHandler::OnSpawnWaitDialog(const EventMessage& message)
+{
+    auto conditionHolds = [&] { return session_ && session_->EvaluateCondition(message.text2); };
+    if (conditionHolds())
+        return true;
+    SpawnRequest request{[&] { SpawnChildDialog(message.text1); }};
+    UniqueKernelHandle worker = StartThread(RunSpawnRequest, &request);
+    if (!worker)
+        return conditionHolds();
+    for (;;) {
+        if (WaitServingSentMessages({worker.Get()}, kWaitDialogPollMs) != WAIT_TIMEOUT)
+            return conditionHolds();
+        if (conditionHolds()) {
+            bus_.Publish(EventMessage(EventId::EndDialog, L"Return", message.text1));
+            WaitServingSentMessages({worker.Get()}, INFINITE);
+            return true;
+        }
+    }
+}
+
+bool ExternalUiHandler::PostAction(int kind, const std::wstring& text1, int value4)
+{
+    EventMessage action(EventId::QmPostAction, text1);
+    action.value2 = kind;
+    action.value4 = value4;
+    return PostActionToInstallThread(action);
+}
+
+bool ExternalUiHandler::PostActionToInstallThread(const EventMessage& action)
+{
+    bus_.Publish(action);
+    ::ResetEvent(reshowEvent_.Get());
+    reshowDialog_ = StackEmpty() ? currentDialog_ : TopName();
+    EventMessage reshow(EventId::QmPostAction, reshowDialog_);
+    reshow.value2 = EventId::DoAction;
+    bus_.Publish(reshow);
+    resultCode_ = IDOK;
+    ::SetEvent(modalEvent_.Get());
+    WaitServingSentMessages({reshowEvent_.Get()}, INFINITE);
+    for (const wchar_t* name : {L"PrimaryVolumeSpaceRequired", L"PrimaryVolumePath", L"PrimaryVolumeSpaceAvailable",
+                                L"PrimaryVolumeSpaceRemaining"})
+        bus_.Publish(EventMessage(EventId::QmPropertyChanged, name));
+    return postActionResult_;
+}
+
+bool ExternalUiHandler::OnReset()
+{
+    if (StackEmpty())
+        return false;
+    bus_.Publish(EventMessage::FromValue(EventId::QmDdxLoad, reinterpret_cast<std::intptr_t>(TopWindow())));
+    if (!StackEmpty())
+        bus_.Publish(EventMessage::FromValue(EventId::QmDlgReset, reinterpret_cast<std::intptr_t>(TopWindow())));
+    else
+        bus_.Publish(EventMessage::FromValue(EventId::QmEventNoStackHwnd, EventId::QmDlgReset));
+    return true;
+}
+
+bool ExternalUiHandler::PublishToTopDialog(int id)
+{
+    if (StackEmpty())
+        return bus_.Publish(EventMessage::FromValue(EventId::QmEventNoStackHwnd, id));
+    return bus_.Publish(EventMessage::FromValue(id, reinterpret_cast<std::intptr_t>(TopWindow())));
+}
+
+bool ExternalUiHandler::OnEnableRollback(const EventMessage& message)
+{
+    const bool enable = CompareNoCase(message.text1, L"True") == 0;
+    return bus_.Publish(EventMessage(EventId::SetProperty, L"DISABLEROLLBACK", enable ? L"" : L"1"));
+}

@@ -1,8 +1,0 @@
-#include "setup/ExtractionJobItem.h"
-
-#include "setup/ExtractionLibrary.h"
-
-ExtractionJobItem::~ExtractionJobItem()
-{
-    UnloadExtractionDll(context);
-}

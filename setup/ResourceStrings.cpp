@@ -1,9 +1,0 @@
-#include "setup/ResourceStrings.h"
-
-#include "core/ErrorReports.h"
-#include "core/ResourceModule.h"
-
-std::wstring LoadResString(unsigned id)
-{
-    return LoadStringResource(GetResourceModule(), id);
-}

@@ -1,9 +1,0 @@
-#include "setup/ProgramEntry.h"
-
-#include <windows.h>
-
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR commandLine, int)
-{
-    ProductEntryPaths paths;
-    return RunProgramEntry(commandLine, paths);
-}

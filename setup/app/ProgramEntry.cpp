@@ -1,0 +1,95 @@
+#include "setup/app/ProgramEntry.h"
+
+#include "core/ComInitGuard.h"
+#include "core/CommandLine.h"
+#include "core/ErrorReports.h"
+#include "core/ExceptionHandling.h"
+#include "core/SystemLibrary.h"
+#include "dialogs/window/InstallerDialogUi.h"
+#include "session/run/MsiexecRunner.h"
+#include "setup/app/SetupApp.h"
+
+#include <commctrl.h>
+
+#include <exception>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kInstallFailure = 1603;
+
+void InitCommonControlClasses()
+{
+    INITCOMMONCONTROLSEX classes{};
+    classes.dwSize = sizeof classes;
+    classes.dwICC = ICC_BAR_CLASSES | ICC_DATE_CLASSES | ICC_USEREX_CLASSES | ICC_COOL_CLASSES | ICC_INTERNET_CLASSES;
+    ::InitCommonControlsEx(&classes);
+}
+
+// Everything the process needs before either path runs, undone in reverse
+// order when the entry's body is left, normally or by an exception.
+class StartupGuard {
+public:
+    StartupGuard()
+    {
+        InitCommonControlClasses();
+        // A failure to load is ignored: RichEdit controls then fail to create.
+        richEdit_ = LoadSystemLibrary(L"RICHED20.DLL");
+    }
+
+private:
+    ComInitGuard com_{COINIT_APARTMENTTHREADED};
+    UniqueModule richEdit_;
+};
+
+int RunChosenPath(const wchar_t* commandLine, EntryPaths& paths)
+{
+    StartupGuard startup;
+    std::vector<std::wstring> arguments;
+    SplitCommandLine(commandLine, arguments);
+    MsiexecRunner runner(arguments);
+
+    if (unsigned refused = CheckWindowsVersion())
+        return static_cast<int>(refused);
+
+    // Only to learn whether a package is named: such a run is an installation
+    // whatever else the command line holds.
+    ParseMsiexecOptions(runner);
+    if (!runner.options.packagePath.empty()) {
+        SetFailureExitCode(kInstallFailure);
+        runner.options.Reset(arguments);
+        return paths.RunInstallation(runner);
+    }
+    return paths.RunBootstrapper(runner, commandLine);
+}
+
+}  // namespace
+
+int ProductEntryPaths::RunInstallation(MsiexecRunner& runner)
+{
+    InstallerDialogUi dialogs;
+    runner.dialogs = &dialogs;
+    return RunInstallCommand(runner);
+}
+
+int ProductEntryPaths::RunBootstrapper(MsiexecRunner& runner, const wchar_t* commandLine)
+{
+    SetupApp app(runner, commandLine);
+    if (!app.HandleSpecialOptions())
+        app.Run();
+    return app.exitCode;
+}
+
+int RunProgramEntry(const wchar_t* commandLine, EntryPaths& paths)
+{
+    InstallCrashTranslator();
+    try {
+        return RunChosenPath(commandLine ? commandLine : L"", paths);
+    } catch (const Exception& failure) {
+        failure.Report(nullptr);
+    } catch (const std::exception& failure) {
+        ReportStdException(failure, nullptr);
+    }
+    return FailureExitCode();
+}

@@ -1,0 +1,41 @@
+#pragma once
+// A download on a worker thread of its own, over HTTP, HTTPS or FTP,
+// continuing a ".part" file left by an earlier attempt.
+
+#include "core/Handle.h"
+#include "setup/download/DownloadJobState.h"
+#include "setup/download/ProgressSink.h"
+
+#include <windows.h>
+
+#include <mutex>
+#include <string>
+
+class DownloadJob {
+public:
+    static constexpr DWORD kRetryIntervalMs = 10000;
+
+    // The sink may be null; it is called on the worker thread.
+    DownloadJob(std::wstring folder, ProgressSink* sink, DWORD retryIntervalMs = kRetryIntervalMs);
+    ~DownloadJob();
+    DownloadJob(const DownloadJob&) = delete;
+    DownloadJob& operator=(const DownloadJob&) = delete;
+
+    // Starts the worker, once the previous one has ended. Synchronous: the
+    // download's result; else 0 at once. A thread that cannot be made gives
+    // its error. A target without ":" after its first character lies in the
+    // folder, unless it is a UNC path.
+    DWORD Start(const std::wstring& target, bool synchronous, const std::wstring& url);
+    // Cancels the worker and waits for it; for good. Any thread may call it.
+    void Stop();
+    // The worker's result; STILL_ACTIVE while it runs, 0 before the first start.
+    DWORD ExitCode() const;
+
+private:
+    static DWORD WINAPI DownloadThreadProc(void* state) noexcept;
+
+    DownloadJobState state_;
+    // The worker; replaced by a start while another thread may stop it.
+    mutable std::mutex threadLock_;
+    UniqueKernelHandle thread_;
+};

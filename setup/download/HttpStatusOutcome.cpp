@@ -1,0 +1,32 @@
+#include "setup/download/HttpStatusOutcome.h"
+
+#include "setup/download/DownloadResults.h"
+
+#include <wininet.h>
+
+HttpStatusOutcome JudgeHttpStatus(DWORD status, DWORD contentLength, DWORD offset)
+{
+    switch (status) {
+    case HTTP_STATUS_OK:
+        // The server ignored the range: the whole file comes again.
+        if (contentLength > 0 && offset >= contentLength)
+            return {kDownloadNothingLeft, contentLength, offset};
+        return {0, contentLength, 0};
+    case HTTP_STATUS_PARTIAL_CONTENT:
+        // Without a length the rest still continues the partial file; how
+        // long it gets is not known.
+        return {0, contentLength > 0 ? offset + contentLength : 0, offset};
+    case HTTP_STATUS_NOT_MODIFIED:
+        return {kDownloadNotModified, 0, offset};
+    case HTTP_STATUS_DENIED:
+    case HTTP_STATUS_PROXY_AUTH_REQ:
+        return {kDownloadAuthenticationRequired, 0, 0};
+    case HTTP_STATUS_FORBIDDEN:
+        return {kDownloadForbidden, 0, 0};
+    case HTTP_STATUS_NOT_FOUND:
+    case HTTP_STATUS_GONE:
+        return {kDownloadNotFound, 0, offset};
+    default:
+        return {0, contentLength, 0};
+    }
+}

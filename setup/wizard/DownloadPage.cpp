@@ -1,0 +1,503 @@
+#include "setup/wizard/DownloadPage.h"
+
+#include "core/FolderTree.h"
+#include "core/PathText.h"
+#include "core/TextFormat.h"
+#include "resources/StringIds.h"
+#include "setup/download/DownloadResults.h"
+#include "setup/package/FileDigest.h"
+#include "setup/prerequisites/PrerequisitesManager.h"
+#include "setup/system/DllVersions.h"
+#include "setup/system/NumberText.h"
+#include "setup/system/SystemErrorText.h"
+#include "setup/system/TextFiles.h"
+#include "setup/ui/ListViewItems.h"
+#include "setup/ui/ListViewStyle.h"
+#include "setup/ui/Messages.h"
+#include "setup/ui/ResourceStrings.h"
+#include "setup/wizard/PrereqWizardSheet.h"
+#include "window/PostedWork.h"
+
+#include <commctrl.h>
+
+#include <limits>
+
+namespace {
+
+constexpr UINT kPollWorker = WM_USER + 101;
+constexpr UINT kRestartItem = WM_USER + 102;
+constexpr UINT_PTR kSpeedTimer = 1;
+constexpr UINT kSpeedTimerMs = 1000;
+constexpr int kUrlWidth = 100;
+constexpr int kSizeWidth = 70;
+constexpr int kStatusWidth = 80;
+constexpr std::uint64_t kKilobyte = 1024;
+
+int AsInt(std::uint64_t value)
+{
+    return value > static_cast<std::uint64_t>(std::numeric_limits<int>::max()) ? std::numeric_limits<int>::max()
+                                                                               : static_cast<int>(value);
+}
+
+std::wstring ByteSize(std::uint64_t bytes)
+{
+    return FormatByteSize(AsInt(bytes));
+}
+
+int Percent(std::uint64_t part, std::uint64_t whole)
+{
+    return whole == 0 ? 0 : AsInt(part * 100 / whole);
+}
+
+}  // namespace
+
+std::wstring FormatTimeLeft(std::uint64_t bytesLeft, std::uint64_t bytesPerSecond)
+{
+    if (bytesPerSecond == 0)
+        return {};
+    const std::uint64_t speed = std::max(bytesPerSecond, kKilobyte);
+    const std::uint64_t left = bytesLeft / speed;
+    const int hours = AsInt(left / 3600);
+    const int minutes = AsInt(left % 3600 / 60);
+    const int seconds = AsInt(left % 60);
+    const std::wstring speedText = ByteSize(speed / kKilobyte * kKilobyte);
+    if (hours > 0)
+        return FormatTextById(IDS_TIME_LEFT_HOURS, {hours, minutes, speedText});
+    if (minutes > 0)
+        return FormatTextById(IDS_TIME_LEFT_MINUTES, {minutes, seconds, speedText});
+    return FormatTextById(IDS_TIME_LEFT_SECONDS, {seconds, speedText});
+}
+
+DownloadPage::DownloadPage(PrereqWizardSheet& sheet)
+    : PrerequisitesWizardPage(IDD_PREREQ_DOWNLOAD, sheet, true), job_(std::wstring(), this)
+{
+}
+
+void DownloadPage::OnInitPage()
+{
+    list_ = Item(IDC_DOWNLOAD_LIST);
+    SetListViewExStyle(list_, IsComctl32Version580OrLater() ? LVS_EX_DOUBLEBUFFER : 0);
+    InsertListColumn(list_, 0, IDS_COLUMN_URL, kUrlWidth);
+    InsertListColumn(list_, 1, IDS_COLUMN_SIZE, kSizeWidth);
+    InsertListColumn(list_, 2, IDS_COLUMN_STATUS, kStatusWidth);
+    RECT client{};
+    ::GetClientRect(list_, &client);
+    ::SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, client.right - kSizeWidth - kStatusWidth);
+    timerSet_ = ::SetTimer(Handle(), kSpeedTimer, kSpeedTimerMs, nullptr) != 0;
+}
+
+LRESULT DownloadPage::OnSetActive()
+{
+    active_ = true;
+    if (!timerSet_)
+        timerSet_ = ::SetTimer(Handle(), kSpeedTimer, kSpeedTimerMs, nullptr) != 0;
+    sheet.EnableButton(kWizardNext, false);
+    sheet.EnableButton(kWizardFinish, false);
+    failed_ = 0;
+    const bool noSites = !sheet.manager.AnyOpenSite();
+    ::CheckDlgButton(Handle(), IDC_AUTO_INSTALL, noSites ? BST_CHECKED : BST_UNCHECKED);
+    ::EnableWindow(Item(IDC_AUTO_INSTALL), noSites);
+    if (returning_) {
+        returning_ = false;
+        Restart();
+    } else {
+        FillList();
+        current_ = 0;
+        roundStart_ = 0;
+        StartItem();
+    }
+    return 0;
+}
+
+void DownloadPage::FillList()
+{
+    listLocked_ = false;
+    ::SendMessageW(list_, LVM_DELETEALLITEMS, 0, 0);
+    listLocked_ = true;
+    overallDone_ = 0;
+    overallTotal_ = 0;
+    const std::wstring pending = LoadResString(IDS_DOWNLOAD_PENDING);
+    const DownloadQueue& queue = sheet.manager.queue;
+    for (std::size_t i = 0; i < queue.items.size(); ++i) {
+        const DownloadQueueItem& item = queue.items[i];
+        overallTotal_ += item.size > 0 ? static_cast<std::uint64_t>(item.size) : kUnknownItemShare;
+        const int row = InsertListItem(list_, static_cast<int>(i), item.url, item.prerequisite);
+        SetListItemText(list_, row, 1, item.size > 0 ? FormatByteSize(item.size) : L"???");
+        SetListItemText(list_, row, 2, pending);
+    }
+    ::SendDlgItemMessageW(Handle(), IDC_OVERALL_BAR, PBM_SETRANGE32, 0, AsInt(overallTotal_));
+    ::SendDlgItemMessageW(Handle(), IDC_OVERALL_BAR, PBM_SETPOS, 0, 0);
+}
+
+void DownloadPage::StartItem()
+{
+    const DownloadQueue& queue = sheet.manager.queue;
+    if (current_ < 0 || static_cast<std::size_t>(current_) >= queue.items.size()) {
+        EndRound();
+        return;
+    }
+    const DownloadQueueItem& item = queue.items[static_cast<std::size_t>(current_)];
+    itemBytes_ = 0;
+    itemSize_ = item.size > 0 ? static_cast<std::uint64_t>(item.size) : 0;
+    ::SendDlgItemMessageW(Handle(), IDC_ITEM_BAR, PBM_SETRANGE32, 0, AsInt(itemSize_));
+    ::SendDlgItemMessageW(Handle(), IDC_ITEM_BAR, PBM_SETPOS, 0, 0);
+    SelectRow(current_);
+    stopping_ = false;
+    paused_ = false;
+    ::SetDlgItemTextW(Handle(), IDC_PAUSE, LoadResString(IDS_PAUSE).c_str());
+    // The file name and folder come from the package: they must stay inside
+    // the download folder.
+    target_ = DownloadTargetPath(queue.folder, item.subfolder, item.url);
+    name_ = sheet.manager.options.prerequisites[static_cast<std::size_t>(item.prerequisite)].name;
+    seconds_ = 0;
+    ::SetDlgItemTextW(Handle(), IDC_TARGET_PATH, target_.c_str());
+    UpdateProgressTexts();
+    sheet.EnableButton(kWizardBack, false);
+    sheet.EnableButton(kWizardFinish, false);
+    ::EnableWindow(Item(IDC_PAUSE), FALSE);
+    firstProgress_ = true;
+    speedMark_ = 0;
+    announced_ = 0;
+    itemEnded_ = false;
+    const DWORD started = target_.empty() ? ERROR_INVALID_NAME : job_.Start(target_, false, item.url);
+    if (started != 0)
+        OnError(started);
+}
+
+void DownloadPage::Start(std::uint64_t amount, const wchar_t*)
+{
+    // The page's item does not change while its worker runs.
+    const std::uint64_t exactSize = itemSize_;
+    const bool mismatch = amount > 0 && exactSize > 0 && amount != exactSize;
+    if (mismatch)
+        stopping_ = true;
+    PostWork(Handle(), [this, amount] { OnStart(amount); });
+}
+
+void DownloadPage::OnStart(std::uint64_t length)
+{
+    sheet.EnableButton(kWizardBack, true);
+    ::EnableWindow(Item(IDC_PAUSE), TRUE);
+    sheet.EnableButton(kWizardFinish, false);
+    const DownloadQueueItem& item = sheet.manager.queue.items[static_cast<std::size_t>(current_)];
+    unknownSize_ = item.size == 0;
+    if (length == 0) {
+        sizeCheckAtEnd_ = !unknownSize_;
+        return;
+    }
+    announced_ = length;
+    if (!unknownSize_) {
+        sizeCheckAtEnd_ = false;
+        CheckSize(true);
+        return;
+    }
+    sheet.manager.queue.items[static_cast<std::size_t>(current_)].size = AsInt(length);
+    sizeCheckAtEnd_ = true;
+    itemSize_ = length;
+    ::SendDlgItemMessageW(Handle(), IDC_ITEM_BAR, PBM_SETRANGE32, 0, AsInt(itemSize_));
+    SetListItemText(list_, current_, 1, ByteSize(length));
+}
+
+bool DownloadPage::CheckSize(bool stop)
+{
+    const std::uint64_t size = static_cast<std::uint64_t>(sheet.manager.queue.items[static_cast<std::size_t>(current_)].size);
+    if (announced_ == size)
+        return true;
+    ++failed_;
+    SetStatus(LoadResString(IDS_WRONG_SIZE));
+    if (stop) {
+        stopping_ = true;
+        EndItem();
+    }
+    return false;
+}
+
+void DownloadPage::ItemProgress(std::uint64_t value)
+{
+    PostWork(Handle(), [this, value] {
+        if (firstProgress_) {
+            // Bytes of an earlier partial download.
+            firstProgress_ = false;
+            speedMark_ = value;
+        }
+        itemBytes_ += value;
+        ::SendDlgItemMessageW(Handle(), IDC_ITEM_BAR, PBM_SETPOS, AsInt(itemBytes_), 0);
+        std::uint64_t share = value;
+        if (unknownSize_)
+            share = announced_ > 0 ? value * kUnknownItemShare / announced_ : 0;
+        overallDone_ += share;
+        ::SendDlgItemMessageW(Handle(), IDC_OVERALL_BAR, PBM_SETPOS, AsInt(overallDone_), 0);
+    });
+}
+
+void DownloadPage::Finish(int)
+{
+    PostWork(Handle(), [this] { OnFinish(); });
+}
+
+void DownloadPage::OnFinish()
+{
+    if (itemEnded_)
+        return;
+    bool sizeMatches = announced_ == static_cast<std::uint64_t>(sheet.manager.queue.items[static_cast<std::size_t>(current_)].size);
+    if (sizeCheckAtEnd_) {
+        announced_ = GetFileSizeByName(target_);
+        sizeMatches = CheckSize(false);
+    }
+    if (sizeMatches && VerifyMd5()) {
+        UpdateProgressTexts();
+        SetStatus(LoadResString(IDS_DOWNLOAD_FINISHED));
+    }
+    EndItem();
+}
+
+bool DownloadPage::VerifyMd5()
+{
+    const auto index = static_cast<std::size_t>(sheet.manager.queue.items[static_cast<std::size_t>(current_)].prerequisite);
+    Prerequisite& prerequisite = sheet.manager.options.prerequisites[index];
+    if (prerequisite.md5.empty()) {
+        prerequisite.downloaded = true;
+        return true;
+    }
+    sheet.EnableButton(kWizardBack, false);
+    ::EnableWindow(Item(IDC_PAUSE), FALSE);
+    active_ = false;
+    ::SetDlgItemTextW(Handle(), IDC_TIME_LEFT, L"");
+    SetStatus(LoadResString(IDS_CHECKING_INTEGRITY));
+    const bool matches = FileMd5Matches(target_, prerequisite.md5, 0);
+    if (matches) {
+        prerequisite.downloaded = true;
+    } else {
+        ::DeleteFileW(target_.c_str());
+        // Only the folders below the download folder can be this page's.
+        RemoveFoldersUpTo(GetDirectory(target_), sheet.manager.queue.folder);
+        ++failed_;
+        SetStatus(LoadResString(IDS_CORRUPT_FILE_REMOVED));
+    }
+    sheet.EnableButton(kWizardBack, true);
+    ::EnableWindow(Item(IDC_PAUSE), TRUE);
+    active_ = true;
+    return matches;
+}
+
+void DownloadPage::Error(const wchar_t*, std::uint32_t code)
+{
+    PostWork(Handle(), [this, code] { OnError(code); });
+}
+
+void DownloadPage::OnError(std::uint32_t code)
+{
+    if (!active_ || itemEnded_)
+        return;
+    if (code == kDownloadEndedShort) {
+        // The downloader goes on with its partial file.
+        overallDone_ -= std::min(overallDone_, itemBytes_);
+        RestartItem();
+        return;
+    }
+    ::SetDlgItemTextW(Handle(), IDC_TIME_LEFT, L"");
+    SetStatus(FormatTextById(IDS_DOWNLOAD_ERROR, {FormatSystemError(code)}));
+    ++failed_;
+    EndItem();
+}
+
+void DownloadPage::EndItem()
+{
+    // A download stopped for its size may still report its end.
+    itemEnded_ = true;
+    PollWorker();
+}
+
+bool DownloadPage::WorkerRunning() const
+{
+    return job_.ExitCode() == STILL_ACTIVE;
+}
+
+void DownloadPage::PollWorker()
+{
+    if (WorkerRunning()) {
+        ::PostMessageW(Handle(), kPollWorker, 0, 0);
+        return;
+    }
+    if (current_ < 0) {
+        current_ = 0;
+        StartItem();
+        return;
+    }
+    const int count = static_cast<int>(sheet.manager.queue.items.size());
+    current_ = current_ + 1 >= count ? 0 : current_ + 1;
+    if (current_ == roundStart_) {
+        EndRound();
+        return;
+    }
+    ::PostMessageW(Handle(), kPageRefresh, 0, 0);
+}
+
+void DownloadPage::RestartItem()
+{
+    stopping_ = true;
+    if (WorkerRunning()) {
+        ::PostMessageW(Handle(), kRestartItem, 0, 0);
+        return;
+    }
+    ::PostMessageW(Handle(), kPageRefresh, 0, 0);
+}
+
+void DownloadPage::EndRound()
+{
+    if (timerSet_)
+        ::KillTimer(Handle(), kSpeedTimer);
+    timerSet_ = false;
+    ::SetDlgItemTextW(Handle(), IDC_TIME_LEFT, L"");
+    ::SetDlgItemTextW(Handle(), IDC_TARGET_PATH, L"");
+    ::EnableWindow(Item(IDC_PAUSE), FALSE);
+    if (failed_ > 0) {
+        ShowMessageBox(Handle(), LoadResString(IDS_DOWNLOADS_FAILED), L"", MB_OK | MB_ICONERROR);
+        returning_ = false;
+        sheet.EnableButton(kWizardBack, true);
+        return;
+    }
+    sheet.EnableButton(kWizardNext, true);
+    if (::IsDlgButtonChecked(Handle(), IDC_AUTO_INSTALL) == BST_CHECKED)
+        ::PostMessageW(Sheet(), WM_COMMAND, kWizardNext, 0);
+}
+
+void DownloadPage::Restart()
+{
+    FillList();
+    current_ = -1;
+    stopping_ = true;
+    roundStart_ = 0;
+    ::PostMessageW(Handle(), kPollWorker, 0, 0);
+}
+
+void DownloadPage::TogglePause()
+{
+    paused_ = !paused_;
+    if (!paused_) {
+        ::SetDlgItemTextW(Handle(), IDC_PAUSE, LoadResString(IDS_PAUSE).c_str());
+        speedMark_ = itemBytes_;
+        seconds_ = 0;
+        return;
+    }
+    ::SetDlgItemTextW(Handle(), IDC_PAUSE, LoadResString(IDS_RESUME).c_str());
+    ::SetDlgItemTextW(Handle(), IDC_TIME_LEFT, L"");
+    UpdateProgressTexts();
+}
+
+void DownloadPage::OnTimer()
+{
+    if (paused_ || !active_)
+        return;
+    const std::uint64_t gained = itemBytes_ > speedMark_ ? itemBytes_ - speedMark_ : 0;
+    UpdateTimeLeft(seconds_ == 0 ? 0 : gained / seconds_);
+    UpdateProgressTexts();
+    ++seconds_;
+}
+
+void DownloadPage::UpdateTimeLeft(std::uint64_t speed)
+{
+    const std::uint64_t left = itemSize_ > itemBytes_ ? itemSize_ - itemBytes_ : 0;
+    ::SetDlgItemTextW(Handle(), IDC_TIME_LEFT, FormatTimeLeft(left, speed).c_str());
+}
+
+void DownloadPage::UpdateProgressTexts()
+{
+    ::SetDlgItemTextW(Handle(), IDC_OVERALL_TEXT,
+                      FormatTextById(IDS_OVERALL_PROGRESS,
+                                     {Percent(overallDone_, overallTotal_), ByteSize(overallDone_), ByteSize(overallTotal_)})
+                          .c_str());
+    if (paused_) {
+        const std::wstring paused = LoadResString(IDS_DOWNLOAD_PAUSED);
+        ::SetDlgItemTextW(Handle(), IDC_ITEM_TEXT, paused.c_str());
+        SetStatus(paused);
+        return;
+    }
+    if (itemSize_ > 0 && itemBytes_ >= itemSize_) {
+        ::SetDlgItemTextW(Handle(), IDC_ITEM_TEXT, LoadResString(IDS_ITEM_DOWNLOADED).c_str());
+        SetStatus(LoadResString(IDS_DOWNLOAD_FINISHED));
+        return;
+    }
+    const int percent = Percent(itemBytes_, itemSize_);
+    ::SetDlgItemTextW(Handle(), IDC_ITEM_TEXT,
+                      FormatTextById(IDS_ITEM_PROGRESS, {name_, percent, ByteSize(itemBytes_), ByteSize(itemSize_)}).c_str());
+    SetStatus(FormatText(L"%d%%", {percent}));
+}
+
+void DownloadPage::SetStatus(const std::wstring& text)
+{
+    if (current_ >= 0)
+        SetListItemText(list_, current_, 2, text);
+}
+
+void DownloadPage::SelectRow(int row)
+{
+    listLocked_ = false;
+    SelectListItem(list_, row);
+    listLocked_ = true;
+}
+
+LRESULT DownloadPage::OnWizardNext()
+{
+    returning_ = false;
+    return sheet.manager.AnyOpenSite() ? 0 : IDD_PREREQ_INSTALL;
+}
+
+LRESULT DownloadPage::OnWizardBack()
+{
+    // The worker waits until the page comes back and restarts the round.
+    paused_ = true;
+    returning_ = true;
+    return 0;
+}
+
+std::optional<LRESULT> DownloadPage::HandlePageMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case kPageRefresh:
+        StartItem();
+        return 0;
+    case kPollWorker:
+        PollWorker();
+        return 0;
+    case kRestartItem:
+        RestartItem();
+        return 0;
+    case WM_TIMER:
+        if (wParam != kSpeedTimer)
+            return std::nullopt;
+        OnTimer();
+        return 0;
+    case WM_COMMAND:
+        if (LOWORD(wParam) != IDC_PAUSE || HIWORD(wParam) != BN_CLICKED)
+            return std::nullopt;
+        TogglePause();
+        return 0;
+    case WM_NOTIFY: {
+        const auto& header = *reinterpret_cast<const NMHDR*>(lParam);
+        if (header.hwndFrom == Sheet() && (header.code == PSN_KILLACTIVE || header.code == PSN_QUERYCANCEL)) {
+            active_ = false;
+            return FALSE;
+        }
+        if (header.idFrom != IDC_DOWNLOAD_LIST || header.code != LVN_ITEMCHANGING || !listLocked_)
+            return std::nullopt;
+        const auto& change = reinterpret_cast<const NMLISTVIEW&>(header);
+        return (change.uChanged & LVIF_STATE) != 0 ? TRUE : FALSE;
+    }
+    case WM_DESTROY:
+        // The worker must not wait for a page that has gone.
+        stopping_ = true;
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+std::vector<AnchoredControl> DownloadPage::ResizeMap() const
+{
+    return {{IDC_DOWNLOAD_LIST, SizeX | SizeY}, {IDC_OVERALL_TEXT, SizeX | MoveY}, {IDC_ITEM_TEXT, SizeX | MoveY},
+            {IDC_OVERALL_BAR, SizeX | MoveY},   {IDC_ITEM_BAR, SizeX | MoveY},     {IDC_TIME_LEFT, SizeX | MoveY},
+            {IDC_TARGET_PATH, SizeX | MoveY},   {IDC_AUTO_INSTALL, SizeX | MoveY}, {IDC_SAVING_TO, MoveY},
+            {IDC_REMAINING_TIME, MoveY},        {IDC_PAUSE, MoveX | MoveY},        {IDC_HEADER_IMAGE, SizeX},
+            {IDC_HEADER_LINE, SizeX}};
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The wizard's download page: the checked prerequisites downloaded one at a
+// time, with live progress, pause and resume, and each file's size and MD5
+// digest checked. The download job's worker reports through the page's
+// ProgressSink; what it changes on the page is handed to the page's thread.
+
+#include "setup/download/DownloadJob.h"
+#include "setup/download/ProgressSink.h"
+#include "setup/wizard/PrerequisitesWizardPage.h"
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+
+// The share of the overall progress of an item whose size is unknown.
+inline constexpr std::uint64_t kUnknownItemShare = 5242880;
+
+// "%d hr %d min", "%d min %d sec" or "%d sec" left at the speed, with the
+// speed in whole kilobytes; empty at no speed.
+std::wstring FormatTimeLeft(std::uint64_t bytesLeft, std::uint64_t bytesPerSecond);
+
+class DownloadPage final : public PrerequisitesWizardPage, public ProgressSink {
+public:
+    explicit DownloadPage(PrereqWizardSheet& sheet);
+
+    // Called on the download worker.
+    void SetRange(int) override {}
+    void Start(std::uint64_t amount, const wchar_t* detail) override;
+    void Finish(int result) override;
+    void SetItemText(const wchar_t*) override {}
+    void ItemProgress(std::uint64_t value) override;
+    bool IsCancelled() override { return stopping_; }
+    bool IsPaused() override { return paused_; }
+    void Error(const wchar_t* text, std::uint32_t code) override;
+
+protected:
+    std::optional<LRESULT> HandlePageMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnInitPage() override;
+    LRESULT OnSetActive() override;
+    LRESULT OnWizardNext() override;
+    LRESULT OnWizardBack() override;
+    std::vector<AnchoredControl> ResizeMap() const override;
+
+private:
+    void FillList();
+    void StartItem();
+    void OnStart(std::uint64_t length);
+    void OnFinish();
+    void OnError(std::uint32_t code);
+    bool CheckSize(bool stop);
+    bool VerifyMd5();
+    void EndItem();
+    void PollWorker();
+    void RestartItem();
+    void EndRound();
+    void Restart();
+    void TogglePause();
+    void OnTimer();
+    void UpdateProgressTexts();
+    void UpdateTimeLeft(std::uint64_t speed);
+    void SetStatus(const std::wstring& text);
+    void SelectRow(int row);
+    bool WorkerRunning() const;
+
+    HWND list_ = nullptr;
+
+    // Page state, on the wizard's thread only.
+    std::uint64_t itemBytes_ = 0;
+    std::uint64_t announced_ = 0;
+    std::uint64_t speedMark_ = 0;
+    bool firstProgress_ = true;
+    int roundStart_ = 0;
+    std::uint64_t overallDone_ = 0;
+    std::uint64_t overallTotal_ = 0;
+    std::wstring name_;
+    bool returning_ = false;
+    std::uint64_t itemSize_ = 0;
+    int current_ = 0;
+    std::wstring target_;
+    bool listLocked_ = true;
+    bool sizeCheckAtEnd_ = false;
+    int failed_ = 0;
+    std::uint64_t seconds_ = 0;
+    bool active_ = false;
+    bool timerSet_ = false;
+    bool unknownSize_ = false;
+    // The item's outcome is known; later reports of its worker are ignored.
+    bool itemEnded_ = false;
+    // Read by the worker.
+    std::atomic<bool> paused_{false};
+    std::atomic<bool> stopping_{false};
+    // Last, so that its worker is stopped before the fields it reads go.
+    DownloadJob job_;
+};

@@ -1,0 +1,117 @@
+#include "setup/wizard/PrerequisitesWizardPage.h"
+
+#include "resources/StringIds.h"
+#include "setup/wizard/PrereqWizardSheet.h"
+
+#include <commctrl.h>
+
+namespace {
+
+constexpr wchar_t kExteriorProperty[] = L"IsExterior";
+
+void CreateStatic(HWND page, const wchar_t* text, int id, DWORD style)
+{
+    ::CreateWindowExW(0, L"STATIC", text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, page,
+                      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+}
+
+}  // namespace
+
+PrerequisitesWizardPage::PrerequisitesWizardPage(UINT templateId, PrereqWizardSheet& sheet, bool hasHeader)
+    : PropertyPage(templateId), sheet(sheet), hasHeader_(hasHeader)
+{
+}
+
+std::optional<LRESULT> PrerequisitesWizardPage::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        OnInitDialog();
+        OnInitPage();
+        return TRUE;
+    case WM_DESTROY:
+        ::RemovePropW(Handle(), kExteriorProperty);
+        break;
+    case WM_SIZE:
+        resize_.Apply();
+        break;
+    case WM_GETMINMAXINFO:
+        resize_.LimitMinimum(*reinterpret_cast<MINMAXINFO*>(lParam));
+        return 0;
+    case WM_CTLCOLORSTATIC: {
+        const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+        if (id != IDC_PAGE_TITLE && id != IDC_PAGE_SUBTITLE)
+            break;
+        // The texts lie over the header image.
+        ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
+        return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
+    }
+    case WM_NOTIFY:
+        if (std::optional<LRESULT> answer = OnNotify(*reinterpret_cast<const NMHDR*>(lParam)))
+            return answer;
+        break;
+    default:
+        break;
+    }
+    return HandlePageMessage(message, wParam, lParam);
+}
+
+void PrerequisitesWizardPage::OnInitDialog()
+{
+    if (hasHeader_) {
+        CreateStatic(Handle(), L"HeaderBitmap", IDC_HEADER_IMAGE, SS_BITMAP | SS_CENTERIMAGE);
+        CreateStatic(Handle(), L"HeaderLine", IDC_HEADER_LINE, SS_ETCHEDHORZ | SS_SUNKEN);
+        if (HWND title = Item(IDC_PAGE_TITLE))
+            ::SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(sheet.GetBoldFont(title)), TRUE);
+    }
+    ::SetPropW(Handle(), kExteriorProperty, reinterpret_cast<HANDLE>(1));
+    resize_.Init(Handle(), ResizeMap(), false);
+}
+
+void PrerequisitesWizardPage::OnPlaced()
+{
+    // The images take the size of the page as the sheet first places it, and
+    // the layout is kept from there.
+    if (imagesPlaced_)
+        return;
+    imagesPlaced_ = true;
+    PlaceImages();
+    resize_.Init(Handle(), ResizeMap(), false);
+}
+
+void PrerequisitesWizardPage::PlaceImages()
+{
+    if (!hasHeader_)
+        return;
+    RECT client{};
+    ::GetClientRect(Handle(), &client);
+    const int height = HeaderImageHeight(client.right);
+    HWND image = Item(IDC_HEADER_IMAGE);
+    ::SetWindowPos(image, HWND_BOTTOM, 0, 0, client.right, height, SWP_NOACTIVATE);
+    ::SendMessageW(image, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(sheet.GetHeaderBitmap(image)));
+    ::SetWindowPos(Item(IDC_HEADER_LINE), nullptr, -1, height, client.right + 2, 1, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::optional<LRESULT> PrerequisitesWizardPage::OnNotify(const NMHDR& header)
+{
+    if (header.hwndFrom != Handle() && header.hwndFrom != Sheet())
+        return std::nullopt;
+    switch (header.code) {
+    case PSN_SETACTIVE:
+        sheet.OnPageActivated();
+        sheet.PlacePage(Handle());
+        OnPlaced();
+        return OnSetActive();
+    case PSN_WIZNEXT:
+        return OnWizardNext();
+    case PSN_WIZBACK:
+        return OnWizardBack();
+    case PSN_WIZFINISH:
+        if (!OnWizardFinish())
+            return TRUE;
+        sheet.cancelled = false;
+        return FALSE;
+    default:
+        return std::nullopt;
+    }
+}

@@ -1,0 +1,185 @@
+#include "core/CommandLine.h"
+#include "session/events/EventBus.h"
+#include "session/events/EventNameTable.h"
+#include "session/msi/MsiSession.h"
+#include "session/run/MsiexecRunner.h"
+#include "session/run/SequenceRunner.h"
+#include "session/ui/ExternalUiHandler.h"
+#include "tests/NarrowText.h"
+#include "tests/unit/DialogHostRecorder.h"
+#include "tests/unit/MsiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// The run's objects in the start-up's order, with a recording host in place
+// of the dialogs, over the sequence package.
+class SequenceRunnerTest : public testing::Test {
+protected:
+    template <class Runner = SequenceRunner>
+    int Walk(std::vector<std::wstring> arguments)
+    {
+        tokens = std::move(arguments);
+        tokens.insert(tokens.begin() + 1, FixturePath(L"sequence.msi"));
+        commandLine = std::make_unique<MsiexecRunner>(tokens);
+        EXPECT_EQ(ParseMsiexecOptions(*commandLine), 0u);
+        ExternalUiHandler handler(bus);
+        handler.SubscribeAll(bus);
+        EXPECT_EQ(handler.Install(), 0u);
+        Runner runner(commandLine->options);
+        runner.uiHandler = &handler;
+        handler.SetOptions(runner.options);
+        EXPECT_TRUE(runner.Open());
+        runner.bus = &bus;
+        runner.SubscribeAll(bus);
+        MsiSession session(runner.installHandle.Get());
+        runner.session = &session;
+        handler.SetSession(&session);
+        const int code = runner.Run();
+        runner.UnsubscribeAll(bus);
+        handler.UnsubscribeAll(bus);
+        return code;
+    }
+
+    // The texts of the package's own actions; the installer's standard
+    // actions bring texts of their own.
+    std::vector<std::wstring> PackageActionTexts() const
+    {
+        std::vector<std::wstring> texts = host.Texts(EventId::ActionText);
+        std::erase(texts, L"Computing space requirements");
+        std::erase(texts, L"Dialog created");
+        return texts;
+    }
+
+    std::vector<std::wstring> tokens;
+    std::unique_ptr<MsiexecRunner> commandLine;
+    EventBus bus;
+    DialogHostRecorder host{bus};
+};
+
+TEST_F(SequenceRunnerTest, TheWalkRunsRowsByConditionAndStopsOnACancelOrFatalError)
+{
+    struct Case {
+        std::vector<std::wstring> arguments;
+        std::vector<std::wstring> actions;
+        std::vector<std::wstring> dialogs;
+        int exitCode;
+        std::wstring welcomeEnding = L"Return";
+    } cases[] = {
+        {{L"/i"}, {L"Marking first", L"Marking last"}, {L"FinishedDlg"}, 0},
+        {{L"/i", L"CASE=userexit"}, {L"Marking first", L"Cancelling"}, {L"CancelledDlg"}, 1602},
+        {{L"/i", L"CASE=fatal"}, {L"Marking first", L"Failing"}, {L"FailedDlg"}, 1603},
+        // Any other failure: the walk goes on, and the last action decides the success dialog.
+        {{L"/i", L"CASE=suspend"}, {L"Marking first", L"Suspending", L"Marking last"}, {L"FinishedDlg"}, 0},
+        {{L"/i", L"SHOW_WELCOME=1"}, {L"Marking first", L"Marking last"}, {L"WelcomeDlg", L"FinishedDlg"}, 0},
+        // The installation ends in the package's own dialogs when the user cancels one.
+        {{L"/i", L"SHOW_WELCOME=1"}, {}, {L"WelcomeDlg", L"CancelledDlg"}, 1602, L"Exit"},
+        // The command line cannot keep a part of the product when it is removed.
+        {{L"/x", L"REMOVE=Extras"}, {L"Marking first", L"Marking last", L"Removing all"}, {L"FinishedDlg"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(JoinArguments(c.arguments)));
+        host.seen.clear();
+        host.endings[L"WelcomeDlg"] = c.welcomeEnding;
+        const int code = c.arguments[0] == L"/x" ? Walk<UninstallSequenceRunner>(c.arguments) : Walk(c.arguments);
+        EXPECT_EQ(code, c.exitCode);
+        EXPECT_EQ(PackageActionTexts(), c.actions);
+        EXPECT_EQ(host.Texts(EventId::ShowDialog), c.dialogs);
+        EXPECT_EQ(host.Texts(EventId::QmStopINST).size(), 1u);
+    }
+}
+
+TEST_F(SequenceRunnerTest, AModalDialogBeforeCostingIsCompleteWaitsForInstallValidate)
+{
+    Walk({L"/i", L"SHOW_EARLY=1", L"CostingComplete=0"});
+    std::vector<std::wstring> order;
+    for (const EventMessage& message : host.seen)
+        if (message.id == EventId::ActionText || message.id == EventId::ShowDialog)
+            order.push_back(message.text1);
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[0], L"Validating");
+    EXPECT_EQ(order[1], L"EarlyDlg");
+}
+
+// A dialog's control event asks the installation thread to run an action: the
+// dialog's thread waits until the action has run and the dialog is shown
+// again, which shows nothing new, and the dialog then ends as usual.
+TEST_F(SequenceRunnerTest, AnActionPostedFromADialogRunsBeforeTheNextRowAndTheDialogComesBack)
+{
+    std::thread dialogWorker;
+    bool posted = false;
+    host.onShow = [&](const EventMessage& message) {
+        if (message.text1 != L"WelcomeDlg")
+            return false;
+        EventMessage created(EventId::QmDialogCreated, message.text1);
+        created.value = 0x42;
+        bus.Publish(created);
+        dialogWorker = std::thread([&] {
+            posted = bus.Publish(EventMessage(EventId::DoAction, L"SkippedRow"));
+            bus.Publish(EventMessage(EventId::EndDialog, L"Return", L"WelcomeDlg"));
+        });
+        return true;
+    };
+    EXPECT_EQ(Walk({L"/i", L"SHOW_WELCOME=1"}), 0);
+    dialogWorker.join();
+    EXPECT_TRUE(posted);
+    EXPECT_EQ(PackageActionTexts(),
+              (std::vector<std::wstring>{L"Skipped row", L"Marking first", L"Marking last"}));
+    EXPECT_EQ(host.Texts(EventId::ShowDialog), (std::vector<std::wstring>{L"WelcomeDlg", L"FinishedDlg"}));
+    EXPECT_EQ(host.Texts(EventId::QmPropertyChanged).size(), 4u);
+}
+
+struct ButtonSearch {
+    const std::vector<std::wstring>& titles;
+    const wchar_t* button;
+};
+
+BOOL CALLBACK PressButtonOfWindow(HWND window, LPARAM parameter)
+{
+    const auto& search = *reinterpret_cast<const ButtonSearch*>(parameter);
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    wchar_t title[64] = L"";
+    ::GetWindowTextW(window, title, 64);
+    if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window) ||
+        std::find(search.titles.begin(), search.titles.end(), title) == search.titles.end())
+        return TRUE;
+    if (HWND pressed = ::FindWindowExW(window, nullptr, nullptr, search.button))
+        ::PostMessageW(pressed, BM_CLICK, 0, 0);
+    return TRUE;
+}
+
+// Presses the button of every visible window of this process with one of the titles.
+void PressButtonsOf(const std::vector<std::wstring>& titles, const wchar_t* button)
+{
+    ButtonSearch search{titles, button};
+    ::EnumWindows(PressButtonOfWindow, reinterpret_cast<LPARAM>(&search));
+}
+
+// Nobody shows the package's dialogs: the installer draws them itself, and
+// the run goes on once the user has pressed their buttons.
+TEST_F(SequenceRunnerTest, DialogsThatNobodyShowsAreLeftToTheInstaller)
+{
+    host.hostsDialogs = false;
+    std::atomic<bool> walked = false;
+    std::thread user([&] {
+        for (int i = 0; i < 400 && !walked; ++i) {
+            PressButtonsOf({L"Welcome", L"Finished"}, L"Next");
+            ::Sleep(50);
+        }
+    });
+    EXPECT_EQ(Walk({L"/i", L"SHOW_WELCOME=1"}), 0);
+    walked = true;
+    user.join();
+    EXPECT_EQ(PackageActionTexts(), (std::vector<std::wstring>{L"Marking first", L"Marking last"}));
+}
+
+}  // namespace

@@ -1,0 +1,155 @@
+#include "core/Handle.h"
+#include "session/events/EventNameTable.h"
+#include "session/events/ProcessScopedName.h"
+#include "session/msi/MsiSession.h"
+#include "session/ui/ControlEventRunner.h"
+#include "tests/unit/EventRecorder.h"
+#include "tests/unit/MsiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <objbase.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRecorded[] = {
+    0,
+    EventId::EndDialog,
+    EventId::NewDialog,
+    EventId::SpawnDialog,
+    EventId::DoAction,
+    EventId::SetTargetPath,
+    EventId::SpawnWaitDialog,
+    EventId::CheckExistingTargetPath,
+    EventId::CheckTargetPath,
+    EventId::SetProperty,
+    EventId::QmDdxSaveTop,
+    EventId::QmStartPublishing,
+    EventId::QmStopPublishing,
+};
+
+RecordedEvent Event(int id, std::wstring text1 = {}, std::wstring text2 = {})
+{
+    return {id, std::move(text1), std::move(text2)};
+}
+
+class ControlEventTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(install_); }
+
+    // Everything is handled except what names "Fail"; the action "SetsRefresh"
+    // asks for the dialog's refresh as a custom action would.
+    bool Answer(const EventMessage& message)
+    {
+        if (message.id == EventId::DoAction && message.text1 == L"SetsRefresh")
+            session_.SetProperty(L"QmRefreshDlg", L"1");
+        return message.text1 != L"Fail";
+    }
+
+    UniqueMsiHandle install_ = OpenFixturePackage(L"controlevents.msi", false);
+    MsiSession session_{install_.Get()};
+    EventBus bus_;
+};
+
+TEST_F(ControlEventTest, RowsArePublishedInOrderByTheRules)
+{
+    EventRecorder recorder(bus_, kRecorded, [this](const EventMessage& m) { return Answer(m); });
+    struct Case {
+        const wchar_t* control;
+        std::vector<RecordedEvent> published;
+    } cases[] = {
+        {L"EndFirst", {Event(EventId::DoAction, L"A"), Event(EventId::EndDialog, L"Return")}},
+        {L"NewThenEnd", {Event(EventId::NewDialog, L"X")}},
+        {L"SpawnStops", {Event(EventId::SpawnDialog, L"Y")}},
+        {L"FailedAction", {Event(EventId::DoAction, L"Fail")}},
+        {L"FailedTargetPath", {Event(EventId::SetTargetPath, L"Fail")}},
+        {L"FailedWaitDialog", {Event(EventId::SpawnWaitDialog, L"Fail")}},
+        {L"FailedExistingPath", {Event(EventId::CheckExistingTargetPath, L"Fail")}},
+        {L"Continuing",
+         {Event(EventId::SetTargetPath, L"OK"), Event(EventId::SpawnWaitDialog, L"OK"),
+          Event(EventId::CheckExistingTargetPath, L"OK"), Event(EventId::CheckTargetPath, L"Fail"),
+          Event(EventId::SetProperty, L"Fail", L"unchanged"), Event(0, L"Fail"), Event(EventId::EndDialog, L"Return")}},
+        {L"TwoEnds", {Event(EventId::EndDialog, L"Return")}},
+        {L"Bracketed", {Event(EventId::SetProperty, L"MYPROP", L"[ProductName] x")}},
+        {L"FalseCondition", {Event(EventId::DoAction, L"A"), Event(EventId::EndDialog, L"Return")}},
+        {L"EmptyEnd", {}},
+        {L"Refresh", {Event(EventId::DoAction, L"SetsRefresh"), Event(EventId::SetProperty, L"QmRefreshDlg", L"1")}},
+        {L"Quote'd", {Event(EventId::DoAction, L"A")}},
+        {L"NoRows", {}},
+    };
+    ControlEventProcessor processor(session_, bus_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.control));
+        EXPECT_TRUE(processor.Run(L"Tests", c.control));
+        EXPECT_EQ(recorder.Take(), c.published);
+    }
+    EXPECT_EQ(session_.GetProperty(L"QmRefreshDlg"), L"");
+    EXPECT_EQ(session_.GetProperty(L"MYPROP"), L"");
+}
+
+TEST_F(ControlEventTest, AClickRunsTheRowsOnAWorkerWithComBetweenBusyOnAndOff)
+{
+    std::atomic<DWORD> workerThread = 0;
+    std::atomic<bool> apartment = false;
+    EventRecorder recorder(bus_, kRecorded, [&](const EventMessage& m) {
+        if (m.id == EventId::DoAction) {
+            workerThread = ::GetCurrentThreadId();
+            // Already initialised in the apartment model: S_FALSE, undone once.
+            HRESULT result = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+            apartment = result == S_FALSE;
+            if (SUCCEEDED(result))
+                ::CoUninitialize();
+        }
+        return true;
+    });
+    ControlEventRunner runner(session_, bus_);
+    ASSERT_TRUE(PublishControlEventsAsync(runner, L"Tests", L"EndFirst"));
+    WaitForControlEventWorker();
+
+    EXPECT_EQ(recorder.Take(), (std::vector<RecordedEvent>{Event(EventId::QmStartPublishing), Event(EventId::QmDdxSaveTop),
+                                                           Event(EventId::DoAction, L"A"),
+                                                           Event(EventId::EndDialog, L"Return"),
+                                                           Event(EventId::QmStopPublishing)}));
+    EXPECT_NE(workerThread.load(), 0u);
+    EXPECT_NE(workerThread.load(), ::GetCurrentThreadId());
+    EXPECT_TRUE(apartment);
+}
+
+TEST_F(ControlEventTest, AClickWhileARunIsActiveIsDropped)
+{
+    UniqueKernelHandle reached(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    UniqueKernelHandle release(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    EventRecorder recorder(bus_, kRecorded, [&](const EventMessage& m) {
+        if (m.id == EventId::DoAction) {
+            ::SetEvent(reached.Get());
+            ::WaitForSingleObject(release.Get(), INFINITE);
+        }
+        return true;
+    });
+    ControlEventRunner runner(session_, bus_);
+    UniqueKernelHandle idle(::OpenEventW(SYNCHRONIZE, FALSE, MakeProcessScopedName(L"_pbl_evt").c_str()));
+    ASSERT_TRUE(idle);
+    EXPECT_EQ(::WaitForSingleObject(idle.Get(), 0), WAIT_OBJECT_0);
+
+    ASSERT_TRUE(PublishControlEventsAsync(runner, L"Tests", L"Quote'd"));
+    EXPECT_EQ(::WaitForSingleObject(reached.Get(), 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(::WaitForSingleObject(idle.Get(), 0), WAIT_TIMEOUT);
+    EXPECT_FALSE(PublishControlEventsAsync(runner, L"Tests", L"TwoEnds"));
+    ::SetEvent(release.Get());
+    WaitForControlEventWorker();
+    EXPECT_EQ(::WaitForSingleObject(idle.Get(), 0), WAIT_OBJECT_0);
+    const std::vector<RecordedEvent> first{Event(EventId::QmStartPublishing), Event(EventId::QmDdxSaveTop),
+                                           Event(EventId::DoAction, L"A"), Event(EventId::QmStopPublishing)};
+    EXPECT_EQ(recorder.Take(), first);
+
+    // Once the run is over the next click runs.
+    ASSERT_TRUE(PublishControlEventsAsync(runner, L"Tests", L"Quote'd"));
+    WaitForControlEventWorker();
+    EXPECT_EQ(recorder.Take(), first);
+}
+
+}  // namespace

@@ -1,0 +1,274 @@
+#include "session/events/EventBus.h"
+#include "session/events/EventNameTable.h"
+#include "session/events/ProcessScopedName.h"
+#include "session/msi/MsiSession.h"
+#include "session/run/MsiexecRunner.h"
+#include "session/ui/ExternalUiHandler.h"
+#include "tests/NarrowText.h"
+#include "tests/unit/DialogHostRecorder.h"
+#include "tests/unit/MsiFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+int WINAPI EarlierHandler(LPVOID, UINT, LPCWSTR)
+{
+    return 0;
+}
+
+// A handler over the sequence package's session, with a recording host on
+// its bus; msi.dll's messages come from the test itself.
+class ExternalUiHandlerTest : public testing::Test {
+protected:
+    explicit ExternalUiHandlerTest(std::vector<std::wstring> extra = {})
+    {
+        tokens = {L"/i", FixturePath(L"sequence.msi")};
+        tokens.insert(tokens.end(), extra.begin(), extra.end());
+        runner = std::make_unique<MsiexecRunner>(tokens);
+        EXPECT_EQ(ParseMsiexecOptions(*runner), 0u);
+        handler.SubscribeAll(bus);
+        handler.SetOptions(runner->options);
+        handler.SetSession(&session);
+    }
+
+    void SetUp() override { ASSERT_TRUE(install); }
+
+    bool ModalEventSignalled() const { return ::WaitForSingleObject(modalEvent.Get(), 0) == WAIT_OBJECT_0; }
+
+    std::vector<std::wstring> tokens;
+    std::unique_ptr<MsiexecRunner> runner;
+    UniqueMsiHandle install = OpenFixturePackage(L"sequence.msi", false);
+    MsiSession session{install.Get()};
+    EventBus bus;
+    ExternalUiHandler handler{bus};
+    DialogHostRecorder host{bus};
+    UniqueKernelHandle modalEvent{
+        ::OpenEventW(SYNCHRONIZE | EVENT_MODIFY_STATE, FALSE, MakeProcessScopedName(L"_mdl_evt").c_str())};
+};
+
+TEST_F(ExternalUiHandlerTest, MessagesThatNeedNoDialogAreAnsweredAtOnce)
+{
+    struct Case {
+        UINT type;
+        const wchar_t* text;
+        int answer;
+    } cases[] = {
+        {INSTALLMESSAGE_OUTOFDISKSPACE, L"C:", IDIGNORE},
+        {INSTALLMESSAGE_RESOLVESOURCE, L"", 0},
+        {INSTALLMESSAGE_FATALEXIT, L"", IDOK},
+        {0x10000000, L"unknown", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(handler.OnMessage(c.type, c.text), c.answer) << std::hex << c.type;
+    EXPECT_TRUE(host.seen.empty());
+}
+
+TEST_F(ExternalUiHandlerTest, BoxesGoToTheHostAndTheirAnswerHoldsUntilTheNextDialog)
+{
+    struct Case {
+        UINT type;
+        UINT icon;
+    } cases[] = {
+        {INSTALLMESSAGE_FATALEXIT, MB_ICONERROR},
+        {INSTALLMESSAGE_ERROR, MB_ICONWARNING},
+        {INSTALLMESSAGE_WARNING, MB_ICONWARNING},
+        {INSTALLMESSAGE_USER, MB_ICONINFORMATION},
+    };
+    host.boxAnswer = IDCANCEL;
+    for (const Case& c : cases) {
+        host.seen.clear();
+        EXPECT_EQ(handler.OnMessage(c.type | MB_OKCANCEL, L"Disk full"), IDCANCEL);
+        const std::vector<EventMessage> boxes = host.Of(EventId::QmMsgBox);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text1, L"Disk full");
+        EXPECT_EQ(boxes[0].text2, L"Session Fixture");
+        EXPECT_EQ(boxes[0].value, 0);
+        EXPECT_EQ(boxes[0].value2, static_cast<int>(MB_OKCANCEL | c.icon));
+    }
+    // The box's IDCANCEL also answers the next progress message.
+    EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_PROGRESS, L"1: 2 2: 10 "), IDCANCEL);
+    EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_SHOWDIALOG, L"ProgressDlg"), IDOK);
+    EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_PROGRESS, L"1: 2 2: 10 "), IDOK);
+}
+
+TEST_F(ExternalUiHandlerTest, AfterTerminateEveryMessageAnswersOne)
+{
+    EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_TERMINATE, L""), 0);
+    EXPECT_EQ(host.Texts(EventId::QmStopUI).size(), 1u);
+    EXPECT_EQ(host.Texts(EventId::QmStopINST).size(), 1u);
+    host.seen.clear();
+    EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_ERROR, L"text"), IDOK);
+    EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_TERMINATE, L""), IDOK);
+    EXPECT_TRUE(host.seen.empty());
+}
+
+TEST_F(ExternalUiHandlerTest, ProgressActionAndCommonDataBecomeEvents)
+{
+    handler.OnMessage(INSTALLMESSAGE_PROGRESS, L"1: 0 2: 5000 3: 0 4: 1 ");
+    handler.OnMessage(INSTALLMESSAGE_PROGRESS, L"1: 2 2: 100 3: 0 4: 0 ");
+    handler.OnMessage(INSTALLMESSAGE_PROGRESS, L"1: 3 2: 50 ");
+    handler.OnMessage(INSTALLMESSAGE_PROGRESS, L"1: 1 2: 7 3: 1 ");
+    handler.OnMessage(INSTALLMESSAGE_PROGRESS, L"9: 1 ");
+    EXPECT_EQ(host.Texts(EventId::SetProgress).size(), 5u);
+    const auto resets = host.Of(EventId::QmResetProgress);
+    ASSERT_EQ(resets.size(), 1u);
+    EXPECT_EQ(std::vector<int>({resets[0].value2, resets[0].value3, resets[0].value4}), std::vector<int>({5000, 0, 1}));
+    ASSERT_EQ(host.Of(EventId::QmProgressReport).size(), 1u);
+    EXPECT_EQ(host.Of(EventId::QmProgressReport)[0].value2, 100);
+    ASSERT_EQ(host.Of(EventId::QmProgressAddition).size(), 1u);
+    EXPECT_EQ(host.Of(EventId::QmProgressAddition)[0].value2, 50);
+    ASSERT_EQ(host.Of(EventId::QmActionInfo).size(), 1u);
+    EXPECT_EQ(host.Of(EventId::QmActionInfo)[0].value3, 1);
+
+    handler.OnMessage(INSTALLMESSAGE_ACTIONSTART, L"Action 10:00:00: InstallFiles. Copying new files ");
+    handler.OnMessage(INSTALLMESSAGE_ACTIONSTART, L"Action 10:00:00: CostFinalize. ");
+    EXPECT_EQ(host.Texts(EventId::ActionText), std::vector<std::wstring>{L"Copying new files"});
+    handler.OnMessage(INSTALLMESSAGE_ACTIONDATA, L"File: main.bin");
+    handler.OnMessage(INSTALLMESSAGE_ACTIONDATA, L"");
+    EXPECT_EQ(host.Texts(EventId::ActionData), std::vector<std::wstring>{L"File: main.bin"});
+
+    handler.OnMessage(INSTALLMESSAGE_COMMONDATA, L"Message type: 2, Argument: 1");
+    handler.OnMessage(INSTALLMESSAGE_COMMONDATA, L"Message type: 1, Argument: 1");
+    handler.OnMessage(INSTALLMESSAGE_COMMONDATA, L"1: 0 2: 1033 3: 1252 ");
+    ASSERT_EQ(host.Of(EventId::QmCancelShow).size(), 1u);
+    EXPECT_EQ(host.Of(EventId::QmCancelShow)[0].value2, 1);
+    ASSERT_EQ(host.Of(EventId::QmCommonLanguage).size(), 1u);
+    EXPECT_EQ(host.Of(EventId::QmCommonLanguage)[0].value2, 1033);
+    EXPECT_EQ(host.Of(EventId::QmCommonLanguage)[0].value3, 1252);
+}
+
+TEST_F(ExternalUiHandlerTest, EndDialogDecidesTheAnswerOfTheModalDialog)
+{
+    struct Case {
+        const wchar_t* argument;
+        int answer;
+    } cases[] = {
+        {L"Return", IDOK}, {L"Exit", IDCANCEL}, {L"Retry", IDRETRY}, {L"Ignore", IDIGNORE}, {L"return", -1},
+    };
+    for (const Case& c : cases) {
+        host.seen.clear();
+        host.endings[L"WelcomeDlg"] = c.argument;
+        EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_SHOWDIALOG, L"WelcomeDlg"), c.answer) << Narrow(c.argument);
+        EXPECT_EQ(host.Texts(EventId::ShowDialog), std::vector<std::wstring>{L"WelcomeDlg"});
+        const auto destroyed = host.Of(EventId::QmDestroyModal);
+        ASSERT_EQ(destroyed.size(), 1u);
+        EXPECT_EQ(destroyed[0].value, host.lastWindow);
+        EXPECT_TRUE(ModalEventSignalled());
+    }
+}
+
+TEST_F(ExternalUiHandlerTest, ReturnClosesOnlyTheTopDialogAndExitClosesAll)
+{
+    ASSERT_TRUE(modalEvent);
+    auto created = [&](const wchar_t* name, std::intptr_t window) {
+        EventMessage message(EventId::QmDialogCreated, name);
+        message.value = window;
+        return bus.Publish(message);
+    };
+    ::ResetEvent(modalEvent.Get());
+    EXPECT_FALSE(bus.Publish(EventMessage(EventId::EndDialog, L"Return")));
+    created(L"First", 1);
+    created(L"Second", 2);
+    created(L"Second", 2);
+    // Only the top dialog's own event counts.
+    EXPECT_FALSE(bus.Publish(EventMessage(EventId::EndDialog, L"Return", L"First")));
+    EXPECT_TRUE(bus.Publish(EventMessage(EventId::EndDialog, L"Return", L"Second")));
+    EXPECT_FALSE(ModalEventSignalled());
+    EXPECT_TRUE(bus.Publish(EventMessage(EventId::EndDialog, L"Return", L"First")));
+    EXPECT_TRUE(ModalEventSignalled());
+
+    ::ResetEvent(modalEvent.Get());
+    created(L"First", 1);
+    created(L"Second", 2);
+    host.seen.clear();
+    EXPECT_TRUE(bus.Publish(EventMessage(EventId::EndDialog, L"Exit")));
+    EXPECT_TRUE(ModalEventSignalled());
+    std::vector<std::intptr_t> windows;
+    for (const EventMessage& message : host.Of(EventId::QmDestroyModal))
+        windows.push_back(message.value);
+    EXPECT_EQ(windows, (std::vector<std::intptr_t>{2, 1}));
+    EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_INFO, L"info"), IDCANCEL);
+}
+
+TEST_F(ExternalUiHandlerTest, ADialogNobodyShowsIsLeftToTheInstaller)
+{
+    host.hostsDialogs = false;
+    EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_SHOWDIALOG, L"WelcomeDlg"), 0);
+    EXPECT_TRUE(ModalEventSignalled());
+}
+
+class ReducedUiHandlerTest : public ExternalUiHandlerTest {
+protected:
+    ReducedUiHandlerTest() : ExternalUiHandlerTest({L"/qr"}) {}
+};
+
+TEST_F(ReducedUiHandlerTest, ModalDialogsAreAnsweredWithoutShowingThem)
+{
+    EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_SHOWDIALOG, L"WelcomeDlg"), IDOK);
+    EXPECT_TRUE(host.Texts(EventId::ShowDialog).empty());
+    EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_SHOWDIALOG, L"ProgressDlg"), IDOK);
+    EXPECT_EQ(host.Texts(EventId::ShowDialog), std::vector<std::wstring>{L"ProgressDlg"});
+}
+
+TEST_F(ExternalUiHandlerTest, PathChecksRollbackAndWaitDialogs)
+{
+    struct Case {
+        int id;
+        std::wstring path;
+        bool passes;
+    } cases[] = {
+        {EventId::CheckTargetPath, L"C:\\windows\\no such folder\\deeper", true},
+        {EventId::CheckTargetPath, L"Q:\\nothing\\here", false},
+        {EventId::CheckTargetPath, L"\\\\server\\share\\folder", true},
+        {EventId::CheckExistingTargetPath, L"C:\\windows", true},
+        {EventId::CheckExistingTargetPath, L"C:\\windows\\no such folder", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(bus.Publish(EventMessage(c.id, c.path)), c.passes) << Narrow(c.path);
+
+    bus.Publish(EventMessage(EventId::EnableRollback, L"TRUE"));
+    bus.Publish(EventMessage(EventId::EnableRollback, L"False"));
+    std::vector<std::wstring> values;
+    for (const EventMessage& message : host.Of(EventId::SetProperty)) {
+        EXPECT_EQ(message.text1, L"DISABLEROLLBACK");
+        values.push_back(message.text2);
+    }
+    EXPECT_EQ(values, (std::vector<std::wstring>{L"", L"1"}));
+
+    EXPECT_TRUE(bus.Publish(EventMessage(EventId::SpawnWaitDialog, L"WaitDlg", L"FIXTUREPROP")));
+    EXPECT_TRUE(host.Of(EventId::QmCreateSpawnDialog).empty());
+}
+
+// msi.dll's callbacks reach the handler while it is installed, and the
+// handlers registered before it come back when it goes.
+TEST(ExternalUiHandlerRegistration, InstalledHandlerGetsTheInstallersMessages)
+{
+    ::MsiSetExternalUIW(EarlierHandler, 0, nullptr);
+    {
+        EventBus bus;
+        DialogHostRecorder host(bus);
+        ExternalUiHandler handler(bus);
+        handler.SubscribeAll(bus);
+        ASSERT_EQ(handler.Install(), 0u);
+        const std::vector<std::wstring> tokens{L"/i", FixturePath(L"sequence.msi")};
+        MsiexecRunner runner(tokens);
+        ASSERT_EQ(ParseMsiexecOptions(runner), 0u);
+        handler.SetOptions(runner.options);
+        MSIHANDLE opened = 0;
+        ASSERT_EQ(::MsiOpenPackageW(FixturePath(L"sequence.msi").c_str(), &opened), 0u);
+        UniqueMsiHandle install(opened);
+        MsiSession session(install.Get());
+        handler.SetSession(&session);
+        EXPECT_EQ(::MsiDoActionW(install.Get(), L"MarkFirst"), 0u);
+        EXPECT_EQ(host.Texts(EventId::ActionText), std::vector<std::wstring>{L"Marking first"});
+        install.Reset();
+        EXPECT_EQ(host.Texts(EventId::QmStopINST).size(), 1u);
+    }
+    EXPECT_EQ(::MsiSetExternalUIW(nullptr, 0, nullptr), &EarlierHandler);
+}
+
+}  // namespace
