@@ -69,6 +69,7 @@
 // Shown by the parts of the program that are not built yet.
 #define IDS_MAIN_PACKAGE_NOT_DOWNLOADED 65103
 #define IDS_MAIN_PACKAGE_NOT_VERIFIED 65104
+#define IDS_DOWNLOAD_RETRY 65105
 
 #define IDI_SETUP 128
 

@@ -91,7 +91,7 @@ int SetupApp::RunDownloadedInstall(std::wstring& commandLine, const SetupOptions
     const std::wstring folder(WithoutLongPathPrefix(archive_.ExtractionFolder()));
     std::vector<std::wstring> createdFolders;
     CreateDirectoryTree(folder, true, &createdFolders);
-    WinInetDownloader downloader;
+    WinInetDownloader downloader(UiEnabled ? RetryReports::None : RetryReports::DebuggerOutput);
     const MainPackage package = DownloadMainPackage(downloader, folder, url, options.general.mainAppMD5);
     int result = 1;
     if (package.outcome != MainPackageOutcome::Verified) {

@@ -5,6 +5,7 @@
 #include "setup/download/WinInetDownloader.h"
 #include "setup/prerequisites/PrereqProgressDialog.h"
 #include "setup/prerequisites/PrerequisitesManager.h"
+#include "setup/ui/Messages.h"
 #include "setup/wizard/PrereqWizardSheet.h"
 
 namespace {
@@ -86,7 +87,7 @@ int SetupApp::ProcessPrerequisites(SetupOptions& options)
         return 0;
     ui_.HidePreparing();
 
-    WinInetDownloader downloader;
+    WinInetDownloader downloader(UiEnabled ? RetryReports::None : RetryReports::DebuggerOutput);
     PrerequisitesManager manager(options, archive_, ui_, downloader, *reboot);
     manager.resumeArguments = passThrough_;
     const int result = RunFrontEnd(manager, ui_);

@@ -30,6 +30,8 @@ public:
     void Stop();
     // The worker's result; STILL_ACTIVE while it runs, 0 before the first start.
     DWORD ExitCode() const;
+    // Writes each retry of the connection to the debugger output.
+    void ReportRetries(bool report) { state_.reportRetries = report; }
 
 private:
     static DWORD WINAPI DownloadThreadProc(void* state) noexcept;

@@ -48,6 +48,9 @@ struct DownloadJobState {
     int retries = 6;
     // The wait between two connection attempts.
     DWORD retryIntervalMs = 10000;
+    // Each wait before another attempt is written to the debugger output: a
+    // quiet run shows nothing else while it waits.
+    bool reportRetries = false;
     std::atomic<bool> stop{false};
 
     bool IsCancelled() const { return stop || (sink && sink->IsCancelled()); }

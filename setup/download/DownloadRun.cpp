@@ -4,6 +4,8 @@
 #include "core/Handle.h"
 #include "core/PathText.h"
 #include "core/SystemPaths.h"
+#include "core/TextFormat.h"
+#include "resources/StringIds.h"
 #include "setup/download/DownloadEventName.h"
 #include "setup/download/DownloadJobState.h"
 #include "setup/download/DownloadResults.h"
@@ -176,6 +178,13 @@ struct CallOutcome {
     DWORD_PTR result = 0;
     DWORD error = 0;
 };
+
+void ReportRetry(const DownloadJobState& job, int retry)
+{
+    const int seconds = static_cast<int>(job.retryIntervalMs / 1000);
+    const std::wstring text = FormatTextById(IDS_DOWNLOAD_RETRY, {job.url, seconds, retry, job.retries});
+    ::OutputDebugStringW(text.c_str());
+}
 
 class DownloadRun {
 public:
@@ -454,6 +463,8 @@ DWORD DownloadRun::ConnectWithRetries()
             return result;
         CloseCurrent(job_.handle);
         CloseCurrent(job_.connection);
+        if (job_.reportRetries)
+            ReportRetry(job_, attempt + 1);
         if (const DWORD cancelled = WaitBeforeRetry())
             return cancelled;
     }

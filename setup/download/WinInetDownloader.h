@@ -5,11 +5,15 @@
 #include "setup/download/DownloadJob.h"
 #include "setup/download/Downloader.h"
 
+// A quiet run has each retry of a connection written to the debugger output.
+enum class RetryReports { None, DebuggerOutput };
+
 class WinInetDownloader final : public Downloader {
 public:
-    explicit WinInetDownloader(DWORD retryIntervalMs = DownloadJob::kRetryIntervalMs)
+    explicit WinInetDownloader(RetryReports reports, DWORD retryIntervalMs = DownloadJob::kRetryIntervalMs)
         : job_(std::wstring(), nullptr, retryIntervalMs)
     {
+        job_.ReportRetries(reports == RetryReports::DebuggerOutput);
     }
 
     DWORD Download(const DownloadRequest& request) override { return job_.Start(request.target, true, request.url); }

@@ -1,7 +1,7 @@
 #include "setup/options/GeneralOptions.h"
 
-#include "core/PathText.h"
 #include "core/Text.h"
+#include "setup/options/PackageFolders.h"
 
 namespace {
 
@@ -35,10 +35,8 @@ void ReadGeneralOptions(const IniDocument& document, GeneralOptions& options)
     ReadIniValue(*section, L"MainAppURL", options.mainAppURL);
     ReadIniValue(*section, L"MainAppMD5", options.mainAppMD5);
     ReadIniValue(*section, L"LanguageList", options.languageList);
-    if (ReadIniValue(*section, L"ExtractionFolder", options.extractionFolder)) {
-        options.extractionFolder = CleanPath(options.extractionFolder);
-        AddBackslash(options.extractionFolder);
-    }
+    if (ReadIniValue(*section, L"ExtractionFolder", options.extractionFolder))
+        options.extractionFolder = ReadExtractionFolderValue(options.extractionFolder);
     std::wstring keepFiles;
     ReadIniValue(*section, L"KeepFiles", keepFiles);
     options.keepFiles = KeepFilesMode(keepFiles);

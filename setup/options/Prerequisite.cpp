@@ -1,6 +1,7 @@
 #include "setup/options/Prerequisite.h"
 
 #include "core/TextFormat.h"
+#include "setup/options/PackageFolders.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ bool ReadPrerequisite(const IniDocument& document, int n, Prerequisite& prerequi
     ReadIniValue(*section, L"MD5", prerequisite.md5);
     ReadIniDecimal(*section, L"ExactSize", prerequisite.exactSize);
     ReadIniValue(*section, L"Folder", prerequisite.folder);
+    prerequisite.folder = PackageSubfolder(prerequisite.folder);
     ReadIniValue(*section, L"ParentPrereq", prerequisite.parentPrereq);
     ReadIniDecimal(*section, L"Operator", prerequisite.searchOperator);
     if (!ReadSearchCriteria(*section, prerequisite.searches))

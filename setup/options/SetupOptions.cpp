@@ -1,8 +1,7 @@
 #include "setup/options/SetupOptions.h"
 
-#include "core/FullFolderPath.h"
-#include "core/PathText.h"
 #include "core/Text.h"
+#include "setup/options/PackageFolders.h"
 #include "setup/options/PathExpansion.h"
 #include "setup/package/SfxArchive.h"
 #include "setup/system/NumberText.h"
@@ -14,20 +13,6 @@ namespace {
 bool IsToProcess(int state)
 {
     return state == kPrerequisiteFromPackage || state == kPrerequisiteToDownload || state == kPrerequisiteOpenSite;
-}
-
-// A folder the package names, once its references are expanded: used only as
-// a full path of plain names, cleaned and with its trailing backslash.
-void ExpandPackageFolder(std::wstring& folder)
-{
-    std::wstring expanded = ResolveSetupPath(folder);
-    folder.clear();
-    if (IsFullFolderPath(expanded)) {
-        // Cleaning again folds the doubled backslash an expansion that
-        // ends with one leaves behind.
-        folder = CleanPath(expanded);
-        AddBackslash(folder);
-    }
 }
 
 }  // namespace
@@ -89,7 +74,7 @@ const std::wstring& SetupOptions::GetExtractionFolder()
 {
     if (!extractionFolderExpanded_) {
         extractionFolderExpanded_ = true;
-        ExpandPackageFolder(general.extractionFolder);
+        general.extractionFolder = ExpandPackageFolder(general.extractionFolder);
     }
     return general.extractionFolder;
 }
@@ -98,7 +83,7 @@ const std::wstring& SetupOptions::GetDownloadFolder()
 {
     if (!downloadFolderExpanded_) {
         downloadFolderExpanded_ = true;
-        ExpandPackageFolder(general.downloadFolder);
+        general.downloadFolder = ExpandPackageFolder(general.downloadFolder);
     }
     return general.downloadFolder;
 }

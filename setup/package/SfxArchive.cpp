@@ -22,6 +22,17 @@ namespace {
 
 constexpr std::uint32_t kExternalHeaderSize = 8;
 constexpr std::wstring_view kMsiExtension = L".msi";
+// The installer takes its package and cabinets, the loader a language
+// library and the system a prerequisite's installer only by a path within
+// the system's limit. No folder is shorter than a drive root, so a longer
+// stored name can never be handed on.
+constexpr std::size_t kLongestPath = MAX_PATH - 1;
+constexpr std::size_t kLongestName = kLongestPath - 3;
+
+bool FitsPathLimit(const std::wstring& path)
+{
+    return WithoutLongPathPrefix(path).size() <= kLongestPath;
+}
 
 std::uint64_t FileSizeOf(const std::wstring& path)
 {
@@ -148,7 +159,7 @@ int SfxArchive::FindTrailer()
 int SfxArchive::ReadName(std::int64_t& position, std::uint32_t length, std::wstring& name)
 {
     const std::uint64_t bytes = std::uint64_t{length} * sizeof(wchar_t);
-    if (length == 0 || bytes > static_cast<std::uint64_t>(fileSize_ - position))
+    if (length == 0 || length > kLongestName || bytes > static_cast<std::uint64_t>(fileSize_ - position))
         return ExtractionResult::Corrupted;
     name.resize(length);
     if (!ReadAt(position, name.data(), static_cast<std::uint32_t>(bytes)))
@@ -283,8 +294,10 @@ ExtractedPath SfxArchive::ExtractLanguageDll(int languageId)
 {
     const std::wstring name = std::to_wstring(languageId) + L".dll";
     for (std::size_t i = 0; i < entries_.size(); ++i) {
-        if (entries_[i].record.type == SfxType::LanguageLibrary && entries_[i].name == name)
-            return {extractionFolder_ + name, ExtractEntry(i, {})};
+        if (entries_[i].record.type != SfxType::LanguageLibrary || entries_[i].name != name)
+            continue;
+        const std::wstring path = extractionFolder_ + name;
+        return {path, FitsPathLimit(path) ? ExtractEntry(i, {}) : ExtractionResult::Corrupted};
     }
     return {{}, ExtractionResult::ReadError};
 }
@@ -324,7 +337,8 @@ ExtractedPath SfxArchive::ExtractMsi(const ExtractionCallbacks& callbacks)
         if (trailer_.flags & SfxCompressedBeside)
             return ExtractCompressedMain(callbacks);
         const SfxExternalEntry* msi = FindExternal(SfxExternalKey::Msi);
-        return {msi ? packageFolder_ + msi->name : std::wstring(), ExtractionResult::Done};
+        const std::wstring path = msi ? packageFolder_ + msi->name : std::wstring();
+        return {path, FitsPathLimit(path) ? ExtractionResult::Done : ExtractionResult::Corrupted};
     }
     const bool compressed = trailer_.flags & SfxCompressedMain;
     const std::uint32_t group = compressed ? SfxGroup::CompressedMain : SfxGroup::Main;
@@ -333,6 +347,8 @@ ExtractedPath SfxArchive::ExtractMsi(const ExtractionCallbacks& callbacks)
     std::wstring path = main ? extractionFolder_ + main->name : std::wstring();
     if (compressed)
         ReplaceLastExtension(path, kMsiExtension);
+    if (!FitsPathLimit(path))
+        return {path, ExtractionResult::Corrupted};
     return {path, ExtractGroups({group}, callbacks)};
 }
 
@@ -350,10 +366,22 @@ int SfxArchive::ExtractAll(const ExtractionCallbacks& callbacks)
         if (group == SfxGroup::Main || group == SfxGroup::CompressedMain || group >= SfxGroup::FirstPrerequisite)
             groups.push_back(group);
     }
-    return ExtractGroups(groups, callbacks);
+    // Extracted files are only copied, so any length the long-path form takes will do.
+    return ExtractGroupEntries(groups, callbacks);
 }
 
 int SfxArchive::ExtractGroups(const std::vector<std::uint32_t>& groups, const ExtractionCallbacks& callbacks)
+{
+    // Nothing of a group is extracted when one of its files could not be handed on.
+    for (const SfxFileEntry& entry : entries_) {
+        if (std::find(groups.begin(), groups.end(), entry.record.group) != groups.end() &&
+            !FitsPathLimit(extractionFolder_ + entry.name))
+            return ExtractionResult::Corrupted;
+    }
+    return ExtractGroupEntries(groups, callbacks);
+}
+
+int SfxArchive::ExtractGroupEntries(const std::vector<std::uint32_t>& groups, const ExtractionCallbacks& callbacks)
 {
     std::vector<CompressedSource> compressed;
     std::vector<std::size_t> plain;

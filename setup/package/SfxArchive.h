@@ -61,7 +61,9 @@ public:
     ExtractedPath GetPackageFilePath(const std::wstring& name);
     ExtractedPath ExtractMsi(const ExtractionCallbacks& callbacks);
     int ExtractAll(const ExtractionCallbacks& callbacks);
-    // Every entry of the groups not extracted yet.
+    // Every entry of the groups not extracted yet, for the next step to take
+    // by path: Corrupted, and nothing extracted, when a path would be longer
+    // than the system takes.
     int ExtractGroups(const std::vector<std::uint32_t>& groups, const ExtractionCallbacks& callbacks);
     int ExtractEntry(std::size_t index, const ExtractionCallbacks& callbacks);
     std::uint64_t SumEntrySizes(const std::vector<std::size_t>& indices) const;
@@ -111,6 +113,7 @@ private:
         bool holdsPackedJars;
     };
 
+    int ExtractGroupEntries(const std::vector<std::uint32_t>& groups, const ExtractionCallbacks& callbacks);
     int ExtractCompressed(const std::vector<CompressedSource>& compressed, const std::vector<std::size_t>& plain,
                           const ExtractionCallbacks& callbacks);
     ExtractedPath ExtractCompressedMain(const ExtractionCallbacks& callbacks);

@@ -272,6 +272,9 @@ TEST_F(Bootstrapper, MainSequenceEndsWithTheCodeOfTheStepThatStopped)
         {L"refused_condition", L"can not be installed on systems with less physical memory than 99999999 MB.", 1},
         // Without its MSI there is nothing to start the installation with.
         {L"no_msi", L"This archive is corrupted.", 1},
+        // An MSI below 100 folders, and one below 1,000 levels: no installer takes such a path.
+        {L"long_name", L"This archive is corrupted.", 1},
+        {L"deep_name", L"This archive is corrupted.", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.package));
@@ -285,6 +288,20 @@ TEST_F(Bootstrapper, MainSequenceEndsWithTheCodeOfTheStepThatStopped)
         std::optional<DWORD> code = RunToEnd(setup);
         ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
         EXPECT_EQ(*code, c.exitCode);
+    }
+}
+
+TEST_F(Bootstrapper, AQuietRunOfAPackageWhosePathsAreTooLongSaysSoAndExtractsNothing)
+{
+    wchar_t temp[MAX_PATH];
+    const fs::path extraction(std::wstring(temp, ::GetTempPathW(MAX_PATH, temp)));
+    for (const wchar_t* package : {L"long_name", L"deep_name"}) {
+        SCOPED_TRACE(Narrow(package));
+        ChildProcess quiet(Place(package).wstring(), {.arguments = L"/exenoui", .asDebugger = true});
+        EXPECT_TRUE(quiet.WaitForDebugOutput(L"This archive is corrupted.", 20s));
+        EXPECT_EQ(RunToEnd(quiet), std::optional<DWORD>(1));
+        EXPECT_FALSE(fs::exists(extraction / L"zqd"));
+        EXPECT_FALSE(fs::exists(extraction / L"d"));
     }
 }
 

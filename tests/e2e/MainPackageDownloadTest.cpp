@@ -108,4 +108,14 @@ TEST_F(MainPackageDownload, APackageThatCannotBeDownloadedOrVerifiedIsRefused)
     }
 }
 
+// The retries at the product's interval take a minute: a quiet run says why it waits.
+TEST_F(MainPackageDownload, AQuietRunWritesEachRetryOfAnUnreachableServerToTheDebuggerOutput)
+{
+    const std::wstring url = servers_.Closed(L"/files/") + kServed;
+    WriteOptions(url, Md5Of(ReadAll(Served())));
+    ChildProcess quiet(Setup(), {.arguments = L"/exenoui", .asDebugger = true});
+    EXPECT_TRUE(quiet.WaitForDebugOutput(L"Could not connect to " + url + L". Trying again in 10 seconds (retry 1 of 6).", 60s));
+    EXPECT_TRUE(quiet.WaitForDebugOutput(L"(retry 2 of 6).", 60s));
+}
+
 }  // namespace

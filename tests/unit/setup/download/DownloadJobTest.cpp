@@ -451,7 +451,7 @@ TEST_F(DownloadJobTest, AnAsynchronousStartReportsOnTheWorkerThreadInOrder)
 
 TEST_F(DownloadJobTest, TheProductDownloaderStopsTheDownloadOfAnotherThreadForGood)
 {
-    WinInetDownloader downloader(kShortRetryMs);
+    WinInetDownloader downloader(RetryReports::None, kShortRetryMs);
     DWORD result = 0;
     std::thread driver([&] { result = downloader.Download({servers.Http(L"/slow/400000"), At(L"slow.bin"), L"Slow"}); });
     ::Sleep(300);

@@ -95,7 +95,7 @@ TEST(SetupOptions, EveryGeneralOptionAndLaunchCondition)
         L"MainAppURL=http://127.0.0.1/app",
         L"MainAppMD5=0123456789ABCDEF0123456789abcdef",
         L"LanguageList=1033;1031",
-        L"ExtractionFolder=[TempFolder]\\App.\\..\\Extract \\",
+        L"ExtractionFolder=[TempFolder]Extract",
         L"KeepFiles=complete",
         L"PackJars=TRUE",
         L"AllPlatforms=True",
@@ -406,31 +406,55 @@ TEST(SetupOptions, OptionLettersAndLanguageIds)
     EXPECT_TRUE(SetupOptions().GetLangIds().empty());
 }
 
-TEST(SetupOptions, TheExtractionFolderIsExpandedOnceAndOnlyAFullPathIsKept)
+TEST(SetupOptions, EveryFolderOptionFollowsTheFolderRuleOrKeepsItsDefault)
 {
-    ::SetEnvironmentVariableW(L"EXTRACTION_TEST", L"C:\\Users\\..\\Windows");
+    ::SetEnvironmentVariableW(L"FOLDER_TEST", L"C:\\Users\\..\\Windows");
+    ::SetEnvironmentVariableW(L"FOLDER_TEST_A", L"C:\\zq_a");
+    ::SetEnvironmentVariableW(L"FOLDER_TEST_B", L"%FOLDER_TEST_A%");
     const std::wstring temp = TempFolder();
+    // The same value as an extraction folder, a download folder and a
+    // prerequisite's folder below the download folder.
     const struct {
-        std::wstring_view line;
+        std::wstring_view value;
         std::wstring folder;
+        std::wstring subfolder;
     } cases[] = {
-        {L"ExtractionFolder=[TempFolder]My App", temp + L"My App\\"},
-        {L"ExtractionFolder=[TempFolder]", temp},
-        {L"ExtractionFolder=[TempFolder]\\Sub\\\\Folder\\", temp + L"Sub\\Folder\\"},
-        {L"ExtractionFolder=C:\\Setup\\..\\Extract", L"C:\\Extract\\"},
-        {L"ExtractionFolder=[NoSuchFolder]App", L""},
-        {L"ExtractionFolder=%EXTRACTION_TEST%\\App", L""},
-        {L"ExtractionFolder=[TempFolder]a:b", L""},
-        {L"ExtractionFolder=App", L""},
-        {L"ExtractionFolder=", L""},
-        {L"Options=q", L""},
+        {L"[TempFolder]My App", temp + L"My App\\", L""},
+        {L"[TempFolder]", temp, L""},
+        {L"[TempFolder]\\Sub\\\\Folder\\", temp + L"Sub\\Folder\\", L""},
+        {L"C:\\Setup", L"C:\\Setup\\", L""},
+        {L"Runtime", L"", L"Runtime"},
+        {L"redist\\x86", L"", L"redist\\x86"},
+        {L"C:\\zq\\..\\..\\..\\zq_ef", L"", L""},
+        {L"C:\\zq\\.\\zq_ef", L"", L""},
+        {L"redist\\..\\..\\x86", L"", L""},
+        {L"C:\\%TEMP", L"", L""},
+        {L"%TEMP", L"", L""},
+        {L"%FOLDER_TEST_A%%FOLDER_TEST_B%", L"", L""},
+        {L"%FOLDER_TEST%\\App", L"", L""},
+        {L"%NO_SUCH_FOLDER_TEST%\\App", L"", L""},
+        {L"[NoSuchFolder]App", L"", L""},
+        {L"C:\\Data [old]", L"", L""},
+        {L"[TempFolder]a:b", L"", L""},
+        {L"", L"", L""},
     };
     for (const auto& c : cases) {
-        SetupOptions options = ReadOptions(Ini({L"[GeneralOptions]", c.line}));
-        EXPECT_EQ(options.GetExtractionFolder(), c.folder) << Narrow(c.line);
+        SCOPED_TRACE(Narrow(c.value));
+        const std::wstring value(c.value);
+        SetupOptions options = ReadOptions(Ini({L"[GeneralOptions]", L"ExtractionFolder=" + value,
+                                                L"DownloadFolder=" + value, L"[PREREQUISITES]", L"App1=Tool",
+                                                L"[Tool]", L"Url=http://127.0.0.1/tool.exe", L"Folder=" + value}));
+        EXPECT_EQ(options.GetExtractionFolder(), c.folder);
+        EXPECT_EQ(options.GetDownloadFolder(), c.folder);
+        ASSERT_EQ(options.prerequisites.size(), 1u);
+        EXPECT_EQ(options.prerequisites[0].folder, c.subfolder);
     }
-    ::SetEnvironmentVariableW(L"EXTRACTION_TEST", nullptr);
+    for (const wchar_t* name : {L"FOLDER_TEST", L"FOLDER_TEST_A", L"FOLDER_TEST_B"})
+        ::SetEnvironmentVariableW(name, nullptr);
+}
 
+TEST(SetupOptions, TheExtractionFolderIsExpandedOnce)
+{
     SetupOptions options = ReadOptions(Ini({L"[GeneralOptions]", L"ExtractionFolder=%EXTRACTION_TEST%\\App"}));
     ::SetEnvironmentVariableW(L"EXTRACTION_TEST", L"C:\\First");
     EXPECT_EQ(options.GetExtractionFolder(), L"C:\\First\\App\\");

@@ -214,6 +214,40 @@ TEST_F(SfxArchiveTest, HostilePackagesAreRefusedAndNothingIsWrittenOutsideTheExt
     }
 }
 
+TEST_F(SfxArchiveTest, PathsThatNoInstallerCouldBeHandedAreRefusedBeforeAnythingIsExtracted)
+{
+    // Names longer than any path the system takes end the open at once,
+    // however deep they go.
+    for (const wchar_t* name : {L"long_name", L"deep_name"}) {
+        SCOPED_TRACE(Narrow(name));
+        SfxArchive archive;
+        archive.SetPackagePath(PackageFixture(name));
+        archive.SetExtractionFolder(At(name));
+        EXPECT_EQ(archive.Open(), ExtractionResult::Corrupted);
+        EXPECT_TRUE(FolderTree(At(name)).empty());
+    }
+    // A name that fits a short folder: below a long one, neither the MSI nor
+    // its cabinet is extracted for the installer, though /extract copies both.
+    const std::wstring longFolder = At(L"long") + L'\\' + std::wstring(120, L'f');
+    {
+        SfxArchive archive;
+        archive.SetPackagePath(PackageFixture(L"fitting_name"));
+        archive.SetExtractionFolder(longFolder);
+        ASSERT_EQ(archive.Open(), ExtractionResult::Done);
+        EXPECT_EQ(archive.ExtractMsi({}).result, ExtractionResult::Corrupted);
+        EXPECT_TRUE(FolderTree(At(L"long")).empty());
+        EXPECT_EQ(archive.ExtractAll({}), ExtractionResult::Done);
+        EXPECT_EQ(FolderTree(L"\\\\?\\" + longFolder).size(), 39u);
+    }
+    SfxArchive archive;
+    archive.SetPackagePath(PackageFixture(L"fitting_name"));
+    archive.SetExtractionFolder(At(L"short"));
+    ASSERT_EQ(archive.Open(), ExtractionResult::Done);
+    const ExtractedPath msi = archive.ExtractMsi({});
+    EXPECT_EQ(msi.result, ExtractionResult::Done);
+    EXPECT_TRUE(Exists(msi.path));
+}
+
 TEST_F(SfxArchiveTest, TheTrailerSearchTakesTheLastMagicAndGivesAReadErrorWithoutOne)
 {
     // A blob after the trailer holds a second trailer of another version: the later one decides.
