@@ -119,6 +119,8 @@ void SequenceRunner::ApplySessionProperties()
     session->SetProperty(L"QMEXTERNALUI", std::to_wstring(options.uiLevel));
     for (const auto& [name, value] : options.properties)
         session->SetProperty(name, value);
+    // As msiexec sets it for the action it runs; the sequences' conditions read it.
+    session->SetProperty(L"ACTION", GetActionName());
     if (session->GetProperty(L"PRIMARYFOLDER").empty())
         session->SetProperty(L"PRIMARYFOLDER", L"APPDIR");
 }

@@ -4,20 +4,25 @@
 #include "session/events/EventNameTable.h"
 #include "session/msi/MsiSession.h"
 
+#include <optional>
+
 namespace {
 
-// Events that end the list once published: a replaced or spawned dialog.
-bool EndsListWhenPublished(int id)
+// Events that change the dialog: carried out after the click's other rows.
+bool ChangesDialog(int id)
 {
-    return id == EventId::NewDialog || id == EventId::SpawnDialog;
+    return id == EventId::EndDialog || id == EventId::NewDialog || id == EventId::SpawnDialog ||
+           id == EventId::SpawnWaitDialog;
 }
 
 // Events that end the list when they were not handled: a failed action or check.
 bool EndsListWhenUnhandled(int id)
 {
-    return id == EventId::DoAction || id == EventId::SetTargetPath || id == EventId::SpawnWaitDialog ||
-           id == EventId::CheckExistingTargetPath;
+    return id == EventId::DoAction || id == EventId::SetTargetPath || id == EventId::CheckExistingTargetPath;
 }
+
+// The argument "{}" of a property event sets the property empty.
+constexpr wchar_t kEmptyValue[] = L"{}";
 
 }  // namespace
 
@@ -30,8 +35,6 @@ bool ControlEventProcessor::OnRow(const RowValues& row)
     std::wstring propertyName;
     if (!bus_.ResolveEventName(row[2], id, propertyName))
         id = 0;
-    // The argument stays as the package has it; a SetProperty value is
-    // formatted by the session-event handler.
     EventMessage message = id == EventId::SetProperty ? EventMessage(id, propertyName, argument)
                                                       : EventMessage(id, argument);
     rows_.push_back(ControlEventRow{row[0], row[1], row[4], std::move(message)});
@@ -41,7 +44,6 @@ bool ControlEventProcessor::OnRow(const RowValues& row)
 bool ControlEventProcessor::Run(const std::wstring& dialog, const std::wstring& control)
 {
     rows_.clear();
-    deferredEndDialog_.clear();
     if (!session_.Query(L"ControlEvent", {L"Dialog_", L"Control_", L"Event", L"Argument", L"Condition"},
                         {L"Ordering"}, L"`Dialog_` = ? AND `Control_` = ?", {dialog, control}, *this))
         return false;
@@ -49,24 +51,42 @@ bool ControlEventProcessor::Run(const std::wstring& dialog, const std::wstring& 
     return true;
 }
 
+// The argument is formatted when its row runs, so that it sees what the rows
+// before it set. A property event's value is formatted once, by the
+// session-event handler that sets it.
+EventMessage ControlEventProcessor::Formatted(const EventMessage& message)
+{
+    EventMessage formatted = message;
+    if (message.id == EventId::SetProperty) {
+        if (message.text2 == kEmptyValue)
+            formatted.text2.clear();
+    } else {
+        formatted.text1 = session_.FormatString(message.text1);
+    }
+    return formatted;
+}
+
 void ControlEventProcessor::PublishRows()
 {
+    std::optional<EventMessage> dialogChange;
     for (const ControlEventRow& row : rows_) {
         if (!session_.EvaluateCondition(row.condition))
             continue;
         const int id = row.message.id;
-        if (id == EventId::EndDialog) {
-            deferredEndDialog_ = row.message.text1;
+        EventMessage message = Formatted(row.message);
+        if (ChangesDialog(id)) {
+            dialogChange = std::move(message);
             continue;
         }
-        const bool handled = bus_.Publish(row.message);
-        if (EndsListWhenPublished(id) || (EndsListWhenUnhandled(id) && !handled))
+        const bool handled = bus_.Publish(message);
+        if (EndsListWhenUnhandled(id) && !handled)
             return;
         if (id == EventId::DoAction)
             RefreshDialogAfterAction();
     }
-    if (!deferredEndDialog_.empty())
-        bus_.Publish(EventMessage(EventId::EndDialog, deferredEndDialog_));
+    // An EndDialog without an argument ends nothing.
+    if (dialogChange && !(dialogChange->id == EventId::EndDialog && dialogChange->text1.empty()))
+        bus_.Publish(*dialogChange);
 }
 
 void ControlEventProcessor::RefreshDialogAfterAction()

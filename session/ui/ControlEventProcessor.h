@@ -1,7 +1,9 @@
 #pragma once
-// Runs one control's rows of the ControlEvent table: in Ordering order, each
-// row whose condition holds is published on the bus, with the rules for the
-// events that end the list and for EndDialog, which always comes last.
+// Runs one control's rows of the ControlEvent table as Windows Installer
+// does: in Ordering order, each row whose condition holds is published on the
+// bus with its argument formatted; a failed action or check ends the list,
+// and the dialog change (EndDialog, NewDialog, SpawnDialog, SpawnWaitDialog;
+// the last such row) comes after all the other rows.
 
 #include "session/events/EventMessage.h"
 #include "session/msi/RowCollector.h"
@@ -36,11 +38,11 @@ public:
 
 private:
     void PublishRows();
+    EventMessage Formatted(const EventMessage& message);
     // A custom action that set QmRefreshDlg asks for the top dialog to reload.
     void RefreshDialogAfterAction();
 
     MsiSession& session_;
     EventBus& bus_;
     std::vector<ControlEventRow> rows_;
-    std::wstring deferredEndDialog_;
 };

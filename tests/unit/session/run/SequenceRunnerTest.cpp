@@ -74,16 +74,26 @@ TEST_F(SequenceRunnerTest, TheWalkRunsRowsByConditionAndStopsOnACancelOrFatalErr
         int exitCode;
         std::wstring welcomeEnding = L"Return";
     } cases[] = {
-        {{L"/i"}, {L"Marking first", L"Marking last"}, {L"FinishedDlg"}, 0},
+        // ACTION is set as msiexec sets it, for removals too.
+        {{L"/i"}, {L"Marking first", L"Marking last", L"Marking the install"}, {L"FinishedDlg"}, 0},
         {{L"/i", L"CASE=userexit"}, {L"Marking first", L"Cancelling"}, {L"CancelledDlg"}, 1602},
         {{L"/i", L"CASE=fatal"}, {L"Marking first", L"Failing"}, {L"FailedDlg"}, 1603},
         // Any other failure: the walk goes on, and the last action decides the success dialog.
-        {{L"/i", L"CASE=suspend"}, {L"Marking first", L"Suspending", L"Marking last"}, {L"FinishedDlg"}, 0},
-        {{L"/i", L"SHOW_WELCOME=1"}, {L"Marking first", L"Marking last"}, {L"WelcomeDlg", L"FinishedDlg"}, 0},
+        {{L"/i", L"CASE=suspend"},
+         {L"Marking first", L"Suspending", L"Marking last", L"Marking the install"},
+         {L"FinishedDlg"},
+         0},
+        {{L"/i", L"SHOW_WELCOME=1"},
+         {L"Marking first", L"Marking last", L"Marking the install"},
+         {L"WelcomeDlg", L"FinishedDlg"},
+         0},
         // The installation ends in the package's own dialogs when the user cancels one.
         {{L"/i", L"SHOW_WELCOME=1"}, {}, {L"WelcomeDlg", L"CancelledDlg"}, 1602, L"Exit"},
         // The command line cannot keep a part of the product when it is removed.
-        {{L"/x", L"REMOVE=Extras"}, {L"Marking first", L"Marking last", L"Removing all"}, {L"FinishedDlg"}, 0},
+        {{L"/x", L"REMOVE=Extras"},
+         {L"Marking first", L"Marking last", L"Marking the install", L"Removing all"},
+         {L"FinishedDlg"},
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(JoinArguments(c.arguments)));
@@ -132,7 +142,7 @@ TEST_F(SequenceRunnerTest, AnActionPostedFromADialogRunsBeforeTheNextRowAndTheDi
     dialogWorker.join();
     EXPECT_TRUE(posted);
     EXPECT_EQ(PackageActionTexts(),
-              (std::vector<std::wstring>{L"Skipped row", L"Marking first", L"Marking last"}));
+              (std::vector<std::wstring>{L"Skipped row", L"Marking first", L"Marking last", L"Marking the install"}));
     EXPECT_EQ(host.Texts(EventId::ShowDialog), (std::vector<std::wstring>{L"WelcomeDlg", L"FinishedDlg"}));
     EXPECT_EQ(host.Texts(EventId::QmPropertyChanged).size(), 4u);
 }
@@ -179,7 +189,8 @@ TEST_F(SequenceRunnerTest, DialogsThatNobodyShowsAreLeftToTheInstaller)
     EXPECT_EQ(Walk({L"/i", L"SHOW_WELCOME=1"}), 0);
     walked = true;
     user.join();
-    EXPECT_EQ(PackageActionTexts(), (std::vector<std::wstring>{L"Marking first", L"Marking last"}));
+    EXPECT_EQ(PackageActionTexts(),
+              (std::vector<std::wstring>{L"Marking first", L"Marking last", L"Marking the install"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "session/events/ProcessScopedName.h"
 #include "session/msi/MsiSession.h"
 #include "session/ui/ControlEventRunner.h"
+#include "session/ui/SessionEventHandler.h"
 #include "tests/unit/EventRecorder.h"
 #include "tests/unit/MsiFixture.h"
 
@@ -26,6 +27,7 @@ constexpr int kRecorded[] = {
     EventId::SpawnWaitDialog,
     EventId::CheckExistingTargetPath,
     EventId::CheckTargetPath,
+    EventId::SetInstallLevel,
     EventId::SetProperty,
     EventId::QmDdxSaveTop,
     EventId::QmStartPublishing,
@@ -42,11 +44,14 @@ protected:
     void SetUp() override { ASSERT_TRUE(install_); }
 
     // Everything is handled except what names "Fail"; the action "SetsRefresh"
-    // asks for the dialog's refresh as a custom action would.
+    // asks for the dialog's refresh as a custom action would, and "SetsStep"
+    // sets a property that later rows read.
     bool Answer(const EventMessage& message)
     {
         if (message.id == EventId::DoAction && message.text1 == L"SetsRefresh")
             session_.SetProperty(L"QmRefreshDlg", L"1");
+        if (message.id == EventId::DoAction && message.text1 == L"SetsStep")
+            session_.SetProperty(L"STEP", L"two");
         return message.text1 != L"Fail";
     }
 
@@ -63,16 +68,19 @@ TEST_F(ControlEventTest, RowsArePublishedInOrderByTheRules)
         std::vector<RecordedEvent> published;
     } cases[] = {
         {L"EndFirst", {Event(EventId::DoAction, L"A"), Event(EventId::EndDialog, L"Return")}},
-        {L"NewThenEnd", {Event(EventId::NewDialog, L"X")}},
-        {L"SpawnStops", {Event(EventId::SpawnDialog, L"Y")}},
+        // The dialog change comes after every other row; the last one wins.
+        {L"LastChangeWins", {Event(EventId::DoAction, L"A"), Event(EventId::NewDialog, L"Z")}},
+        {L"NewThenLevel", {Event(EventId::SetInstallLevel, L"1000"), Event(EventId::NewDialog, L"X")}},
+        {L"SpawnAfterRows", {Event(EventId::DoAction, L"A"), Event(EventId::SpawnDialog, L"Y")}},
+        {L"WaitDialogAfterRows", {Event(EventId::DoAction, L"A"), Event(EventId::SpawnWaitDialog, L"W")}},
+        // A failed action or check ends the list, and the dialog stays.
         {L"FailedAction", {Event(EventId::DoAction, L"Fail")}},
         {L"FailedTargetPath", {Event(EventId::SetTargetPath, L"Fail")}},
-        {L"FailedWaitDialog", {Event(EventId::SpawnWaitDialog, L"Fail")}},
         {L"FailedExistingPath", {Event(EventId::CheckExistingTargetPath, L"Fail")}},
         {L"Continuing",
-         {Event(EventId::SetTargetPath, L"OK"), Event(EventId::SpawnWaitDialog, L"OK"),
-          Event(EventId::CheckExistingTargetPath, L"OK"), Event(EventId::CheckTargetPath, L"Fail"),
-          Event(EventId::SetProperty, L"Fail", L"unchanged"), Event(0, L"Fail"), Event(EventId::EndDialog, L"Return")}},
+         {Event(EventId::SetTargetPath, L"OK"), Event(EventId::CheckExistingTargetPath, L"OK"),
+          Event(EventId::CheckTargetPath, L"Fail"), Event(EventId::SetProperty, L"Fail", L"unchanged"), Event(0, L"Fail"),
+          Event(EventId::EndDialog, L"Return")}},
         {L"TwoEnds", {Event(EventId::EndDialog, L"Return")}},
         {L"Bracketed", {Event(EventId::SetProperty, L"MYPROP", L"[ProductName] x")}},
         {L"FalseCondition", {Event(EventId::DoAction, L"A"), Event(EventId::EndDialog, L"Return")}},
@@ -80,6 +88,15 @@ TEST_F(ControlEventTest, RowsArePublishedInOrderByTheRules)
         {L"Refresh", {Event(EventId::DoAction, L"SetsRefresh"), Event(EventId::SetProperty, L"QmRefreshDlg", L"1")}},
         {L"Quote'd", {Event(EventId::DoAction, L"A")}},
         {L"NoRows", {}},
+        // Arguments are formatted; a property event's value is left to the
+        // handler that sets it, except that "{}" stands for an empty value.
+        {L"Formatted",
+         {Event(EventId::DoAction, L"fixture value"), Event(EventId::DoAction, L"Session Fixturefixture value"),
+          Event(EventId::DoAction, L"[A]"), Event(EventId::SetProperty, L"EMPTIED", L""),
+          Event(EventId::NewDialog, L"fixture value")}},
+        // Each row is formatted and tested when it is reached.
+        {L"FormattedWhenRun",
+         {Event(EventId::DoAction, L"SetsStep"), Event(EventId::DoAction, L"two"), Event(EventId::NewDialog, L"Valid")}},
     };
     ControlEventProcessor processor(session_, bus_);
     for (const Case& c : cases) {
@@ -89,6 +106,20 @@ TEST_F(ControlEventTest, RowsArePublishedInOrderByTheRules)
     }
     EXPECT_EQ(session_.GetProperty(L"QmRefreshDlg"), L"");
     EXPECT_EQ(session_.GetProperty(L"MYPROP"), L"");
+}
+
+// Through the session-event handler a property event's value is formatted
+// exactly once: an escaped bracket stays a bracket.
+TEST_F(ControlEventTest, PropertyEventsSetTheirValuesFormattedOnce)
+{
+    SessionEventHandler handler(session_, bus_);
+    handler.SubscribeAll(bus_);
+    ControlEventProcessor processor(session_, bus_);
+    EXPECT_TRUE(processor.Run(L"Tests", L"Properties"));
+    handler.UnsubscribeAll(bus_);
+    EXPECT_EQ(session_.GetProperty(L"MYPROP"), L"Session Fixture x");
+    EXPECT_EQ(session_.GetProperty(L"ESCAPED"), L"[FIXTUREPROP]");
+    EXPECT_EQ(session_.GetProperty(L"FIXTUREPROP"), L"");
 }
 
 TEST_F(ControlEventTest, AClickRunsTheRowsOnAWorkerWithComBetweenBusyOnAndOff)
