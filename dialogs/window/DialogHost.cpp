@@ -129,7 +129,8 @@ void DialogHost::BrowseFolder(const std::wstring& property, HWND owner)
     bus_.Publish(created);
 
     const std::wstring start = session_.GetProperty(property);
-    const std::wstring picked = WithoutDoubledFolderName(picker_.PickFolder(start, owner, LoadFolderLabels(session_)));
+    const std::wstring picked = FolderValueAfterPick(
+        WithoutDoubledFolderName(picker_.PickFolder(start, owner, LoadFolderLabels(session_))), start);
     if (!picked.empty() && picked != start) {
         bus_.Publish(EventMessage(EventId::SetProperty, property, picked));
         bus_.Publish(EventMessage(EventId::SetTargetPath, property));

@@ -15,6 +15,7 @@
 #include <shobjidl.h>
 
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -137,6 +138,100 @@ private:
     std::array<wchar_t, MAX_PATH> chosen_{};
 };
 
+// The chosen item's path; empty when it has none in the file system.
+std::wstring FileSystemPath(IShellItem& item)
+{
+    wchar_t* path = nullptr;
+    if (FAILED(item.GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path)
+        return {};
+    std::wstring text = path;
+    ::CoTaskMemFree(path);
+    return text;
+}
+
+// Wine's picker does nothing when the select button is pressed with an empty
+// name box; the system's picker then takes the folder it shows, and so does
+// this one. Lives on the caller's stack while the picker shows.
+class CurrentFolderOnEmptyName final : public IFileDialogEvents, private WindowSubclass {
+public:
+    explicit CurrentFolderOnEmptyName(IFileDialog& dialog) : dialog_(dialog) {}
+
+    // Empty unless the select button took the folder shown.
+    const std::wstring& Chosen() const noexcept { return chosen_; }
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) noexcept override
+    {
+        if (!out)
+            return E_POINTER;
+        if (iid != IID_IUnknown && iid != IID_IFileDialogEvents) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<IFileDialogEvents*>(this);
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() noexcept override { return 1; }
+    ULONG STDMETHODCALLTYPE Release() noexcept override { return 1; }
+
+    // The first folder shown: the picker's window exists by then.
+    HRESULT STDMETHODCALLTYPE OnFolderChange(IFileDialog* dialog) noexcept override
+    {
+        return GuardCallback(nullptr, HRESULT{S_OK}, [&] {
+            IOleWindow* created = nullptr;
+            if (Handle() || !dialog ||
+                FAILED(dialog->QueryInterface(IID_IOleWindow, reinterpret_cast<void**>(&created))))
+                return S_OK;
+            UniqueComPtr<IOleWindow> window(created);
+            HWND handle = nullptr;
+            if (SUCCEEDED(window.Get()->GetWindow(&handle)) && handle)
+                Attach(handle);
+            return S_OK;
+        });
+    }
+    HRESULT STDMETHODCALLTYPE OnFileOk(IFileDialog*) noexcept override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnFolderChanging(IFileDialog*, IShellItem*) noexcept override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnSelectionChange(IFileDialog*) noexcept override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnShareViolation(IFileDialog*, IShellItem*,
+                                               FDE_SHAREVIOLATION_RESPONSE*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+    HRESULT STDMETHODCALLTYPE OnTypeChange(IFileDialog*) noexcept override { return S_OK; }
+    HRESULT STDMETHODCALLTYPE OnOverwrite(IFileDialog*, IShellItem*, FDE_OVERWRITE_RESPONSE*) noexcept override
+    {
+        return E_NOTIMPL;
+    }
+
+private:
+    std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM) override
+    {
+        if (message != WM_COMMAND || LOWORD(wParam) != IDOK || HIWORD(wParam) != 0 || !IsNameEmpty())
+            return std::nullopt;
+        IShellItem* shown = nullptr;
+        if (FAILED(dialog_.GetFolder(&shown)))
+            return std::nullopt;
+        UniqueComPtr<IShellItem> folder(shown);
+        chosen_ = FileSystemPath(*folder.Get());
+        if (chosen_.empty())
+            return std::nullopt;
+        dialog_.Close(S_OK);
+        return 0;
+    }
+
+    bool IsNameEmpty() const
+    {
+        wchar_t* name = nullptr;
+        if (FAILED(dialog_.GetFileName(&name)))
+            return false;
+        const bool empty = !name || !*name;
+        ::CoTaskMemFree(name);
+        return empty;
+    }
+
+    IFileDialog& dialog_;
+    std::wstring chosen_;
+};
+
 class DefaultFolderPicker final : public FolderPicker {
 public:
     std::wstring PickFolder(const std::wstring& startPath, HWND owner, const FolderLabels& labels) override
@@ -185,18 +280,21 @@ std::wstring PickFolderVista(const std::wstring& dialog, HWND owner, const std::
         picker.Get()->SetFolder(item.Get());
     }
 
-    if (FAILED(picker.Get()->Show(owner)))
+    CurrentFolderOnEmptyName events(*picker.Get());
+    DWORD cookie = 0;
+    const bool advised = SUCCEEDED(picker.Get()->Advise(&events, &cookie));
+    const HRESULT shown = picker.Get()->Show(owner);
+    if (advised)
+        picker.Get()->Unadvise(cookie);
+    if (FAILED(shown))
         return {};
+    if (!events.Chosen().empty())
+        return events.Chosen();
     IShellItem* chosen = nullptr;
     if (FAILED(picker.Get()->GetResult(&chosen)))
         return {};
     UniqueComPtr<IShellItem> result(chosen);
-    wchar_t* path = nullptr;
-    if (FAILED(result.Get()->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path)
-        return {};
-    std::wstring picked = path;
-    ::CoTaskMemFree(path);
-    return picked;
+    return FileSystemPath(*result.Get());
 }
 
 std::wstring WithoutDoubledFolderName(const std::wstring& path)
@@ -207,6 +305,19 @@ std::wstring WithoutDoubledFolderName(const std::wstring& path)
     if (parent.empty() || GetFileName(path) != GetFileName(parent) || !::PathFileExistsW(parent.c_str()))
         return path;
     return parent;
+}
+
+std::wstring FolderValueAfterPick(const std::wstring& picked, const std::wstring& previous)
+{
+    if (picked.empty())
+        return picked;
+    const std::wstring chosen = NormalizedPath(picked);
+    const std::wstring before = NormalizedPath(previous);
+    if (before.empty())
+        return picked;
+    if (CompareNoCase(chosen, before) == 0 || CompareNoCase(chosen, GetParentFolder(before)) == 0)
+        return previous;
+    return picked;
 }
 
 FolderPicker& SystemFolderPicker()

@@ -28,6 +28,12 @@ std::wstring PickFolderVista(const std::wstring& dialog, HWND owner, const std::
 // same name becomes the parent.
 std::wstring WithoutDoubledFolderName(const std::wstring& path);
 
+// The folder property's value after a pick. Picking the folder it names, or
+// that folder's parent, keeps the value: the package's own last component
+// (a product folder that does not exist yet) stays, as the package's browse
+// dialog keeps it. Empty after a cancel.
+std::wstring FolderValueAfterPick(const std::wstring& picked, const std::wstring& previous);
+
 // What the browser uses to pick; tests put their own in its place.
 class FolderPicker {
 public:

@@ -123,7 +123,7 @@ TEST_F(DialogHostTest, TheFolderBrowserSetsThePropertyOnlyForANewFolder)
     struct Case {
         std::wstring picked;
         bool changes;
-    } cases[] = {{L"", false}, {start, false}, {L"C:\\Elsewhere", true}};
+    } cases[] = {{L"", false}, {start, false}, {L"C:\\Start", false}, {L"C:\\Elsewhere", true}};
     HWND owner = reinterpret_cast<HWND>(0x1234);
     for (const Case& c : cases) {
         ASSERT_TRUE(session_.SetProperty(L"TARGETFOLDER", start));
