@@ -51,30 +51,35 @@ int DialogRecord::GetExStyles() const
     return styles;
 }
 
-RECT DialogRecord::PlaceWindow(const RECT& current) const
+RECT DialogRecord::PlaceWindow(const RECT& current, bool spawned) const
 {
     RECT workArea{};
     ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
-    return PlaceDialogWindow(current, workArea, UnitsToPixels(width) + marginRight + marginLeft,
-                             UnitsToPixels(height) + marginBottom + marginTop, hCentering, vCentering, lastCentre);
+    const int pixelWidth = UnitsToPixels(width) + marginRight + marginLeft;
+    const int pixelHeight = UnitsToPixels(height) + marginBottom + marginTop;
+    if (spawned)
+        return PlaceByCentring(workArea, pixelWidth, pixelHeight, hCentering, vCentering);
+    return PlaceDialogWindow(current, workArea, pixelWidth, pixelHeight, hCentering, vCentering, lastCentre);
+}
+
+RECT PlaceByCentring(const RECT& workArea, int width, int height, int hCentering, int vCentering)
+{
+    const int left =
+        workArea.left + static_cast<int>((workArea.right - workArea.left - width) * (hCentering / 100.0));
+    const int top = workArea.top + static_cast<int>((workArea.bottom - workArea.top - height) * (vCentering / 100.0));
+    return RECT{left, top, left + width, top + height};
 }
 
 RECT PlaceDialogWindow(const RECT& current, const RECT& workArea, int width, int height, int hCentering,
                        int vCentering, POINT& lastCentre)
 {
-    int left = 0;
-    int top = 0;
     if (lastCentre.x != 0 && lastCentre.y != 0) {
         const int cx = current.left + (current.right - current.left) / 2;
         const int cy = current.top + (current.bottom - current.top) / 2;
-        left = cx - width / 2;
-        top = cy - height / 2;
         lastCentre = POINT{cx, cy};
-    } else {
-        left = workArea.left +
-               static_cast<int>((workArea.right - workArea.left - width) * (hCentering / 100.0));
-        top = workArea.top + static_cast<int>((workArea.bottom - workArea.top - height) * (vCentering / 100.0));
-        lastCentre = POINT{left + width / 2, top + height / 2};
+        return RECT{cx - width / 2, cy - height / 2, cx - width / 2 + width, cy - height / 2 + height};
     }
-    return RECT{left, top, left + width, top + height};
+    const RECT placed = PlaceByCentring(workArea, width, height, hCentering, vCentering);
+    lastCentre = POINT{placed.left + width / 2, placed.top + height / 2};
+    return placed;
 }

@@ -28,10 +28,10 @@ public:
 
     std::wstring FormatTitle() const;
     int GetExStyles() const;
-    // Where the window goes, in screen coordinates: the first dialog of the
-    // run by its centring in the work area, every later one centred where the
-    // window is now.
-    RECT PlaceWindow(const RECT& current) const;
+    // Where the window goes, in screen coordinates: a spawned dialog and the
+    // first dialog of the run by their centring in the work area, every later
+    // one centred where the window is now.
+    RECT PlaceWindow(const RECT& current, bool spawned) const;
 
     MsiSession& session;
     // Between the window rectangle and the client rectangle, in pixels; set
@@ -52,6 +52,9 @@ public:
     std::wstring controlDefault;
     std::wstring controlCancel;
 };
+
+// A window of the size placed by its centring percentages in the work area.
+RECT PlaceByCentring(const RECT& workArea, int width, int height, int hCentering, int vCentering);
 
 // The placement itself. A last centre with both coordinates non-zero means a
 // dialog was placed before; the centre is updated.

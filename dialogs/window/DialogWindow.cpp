@@ -108,6 +108,12 @@ std::optional<LRESULT> DialogWindow::HandleMessage(UINT message, WPARAM wParam, 
     case WM_CLOSE:
         GuardCallback(self, [&] { RunCancelEvents(); });
         return 0;
+    case WM_WINDOWPOSCHANGING:
+        // The modal loop would show the main window empty, where its template
+        // puts it, before the first dialog is placed.
+        if (!child_ && !placed_)
+            reinterpret_cast<WINDOWPOS*>(lParam)->flags &= ~SWP_SHOWWINDOW;
+        break;
     case WM_SETCURSOR:
         return GuardCallback(self, std::optional<LRESULT>{}, [&] { return OnSetCursor(wParam, lParam); });
     case WM_INITDIALOG:
@@ -225,6 +231,10 @@ void DialogWindow::ShowDialog(const std::wstring& name)
         bus_.Publish(created);
     }
     Refresh();
+    if (!placed_) {
+        placed_ = true;
+        ::ShowWindow(Handle(), SW_SHOW);
+    }
     ::SetForegroundWindow(Handle());
 }
 
@@ -320,7 +330,7 @@ void DialogWindow::UpdateFrame()
 
     RECT current{};
     ::GetWindowRect(self, &current);
-    const RECT place = record_.PlaceWindow(current);
+    const RECT place = record_.PlaceWindow(current, child_);
     ::SetWindowPos(self, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
                    SWP_NOZORDER | SWP_NOOWNERZORDER | SWP_NOSENDCHANGING);
 

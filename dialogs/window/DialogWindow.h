@@ -89,6 +89,8 @@ private:
     ControlMaker maker_;
     DialogRecord record_;
     bool child_ = false;
+    // The main window stays hidden until its first dialog is placed.
+    bool placed_ = false;
     std::atomic<bool> busy_{false};
     int pendingRefreshes_ = -1;
     ControlRecordSet records_;

@@ -250,11 +250,41 @@ TEST_F(DialogWindowTest, ControlsWithHelpGetToolsThatAskTheDialogForTheText)
     EXPECT_EQ(window_.ToolTips().ToolCount(), 0);
 }
 
+// True once the window's modal loop has handled a posted message.
+bool LoopHasRun(HWND window)
+{
+    std::promise<void> handled;
+    std::future<void> done = handled.get_future();
+    return PostWork(window, [&] { handled.set_value(); }) &&
+           done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+}
+
+RECT WorkArea()
+{
+    RECT area{};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &area, 0);
+    return area;
+}
+
+TEST_F(DialogWindowTest, TheMainWindowStaysHiddenUntilItsFirstDialogIsPlaced)
+{
+    WindowThread thread(window_);
+    // The modal loop shows its window once its queue has gone empty, which it
+    // has between two posted messages.
+    ASSERT_TRUE(LoopHasRun(window_.Handle()));
+    ASSERT_TRUE(LoopHasRun(window_.Handle()));
+    EXPECT_FALSE(::IsWindowVisible(window_.Handle()));
+    ASSERT_TRUE(Show(window_, L"OtherDlg"));
+    EXPECT_TRUE(::IsWindowVisible(window_.Handle()));
+}
+
 TEST_F(DialogWindowTest, ASpawnedDialogRunsOverItsWindowUntilItIsClosed)
 {
     Recorder recorder(bus_, {EventId::QmDialogCreated, EventId::QmDdxLoad});
     WindowThread thread(window_);
     ASSERT_TRUE(Show(window_, L"OtherDlg"));
+    // The owner in a corner, away from where the child goes.
+    ::SetWindowPos(window_.Handle(), nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     const std::wstring name = L"LoopDlg";
     ::PostMessageW(window_.Handle(), DialogWindowMessage::SpawnDialog, reinterpret_cast<WPARAM>(&name), 0);
     std::vector<EventMessage> seen;
@@ -273,6 +303,12 @@ TEST_F(DialogWindowTest, ASpawnedDialogRunsOverItsWindowUntilItIsClosed)
     ::GetWindowTextW(child, title, 32);
     EXPECT_STREQ(title, L"Loop");
     EXPECT_EQ(::GetWindowLongW(child, GWL_STYLE) & WS_MINIMIZEBOX, 0);
+    // Centred in the work area by its own row, wherever its owner is.
+    RECT placed{};
+    ::GetWindowRect(child, &placed);
+    const RECT area = WorkArea();
+    EXPECT_NEAR((placed.left + placed.right) / 2, (area.left + area.right) / 2, 1);
+    EXPECT_NEAR((placed.top + placed.bottom) / 2, (area.top + area.bottom) / 2, 1);
 
     // The close waits for the control-event run that asked for it.
     bus_.Publish(EventMessage(EventId::QmStartPublishing));
