@@ -4,6 +4,7 @@
 #include "core/FileExistence.h"
 #include "tests/NarrowText.h"
 #include "tests/e2e/InstallFixture.h"
+#include "tests/e2e/PackageDialogs.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
@@ -37,67 +38,15 @@ std::wstring SetupProgram()
     return ExecutableFolder() + L"\\setup.exe";
 }
 
-std::vector<std::wstring> ChildTexts(const Window& window, const wchar_t* className)
-{
-    std::vector<std::wstring> texts;
-    for (const Window& child : window.Descendants())
-        if (child.ClassName() == className && child.IsVisible())
-            texts.push_back(child.Text());
-    return texts;
-}
-
-bool HasText(const Window& window, const std::wstring& text)
-{
-    const std::vector<std::wstring> texts = ChildTexts(window, L"Static");
-    return std::find(texts.begin(), texts.end(), text) != texts.end();
-}
-
-// The visible dialogs of the package, of whichever setup process shows them:
-// the bootstrapper's dialogs come from the copy it starts.
-std::vector<Window> PackageDialogs()
-{
-    std::vector<Window> found;
-    for (HWND handle = ::FindWindowExW(nullptr, nullptr, nullptr, kCaption); handle;
-         handle = ::FindWindowExW(nullptr, handle, nullptr, kCaption))
-        if (::IsWindowVisible(handle))
-            found.emplace_back(handle);
-    return found;
-}
-
-// The dialog that shows the text; dialogs of one package share their caption.
 std::optional<Window> WaitForDialog(const ChildProcess& setup, const std::wstring& text,
                                     std::chrono::milliseconds timeout = 30s)
 {
-    std::optional<Window> found;
-    WaitUntil(
-        [&] {
-            for (const Window& window : PackageDialogs())
-                if (HasText(window, text)) {
-                    found = window;
-                    return true;
-                }
-            return setup.HasExited();
-        },
-        timeout);
-    return found;
+    return WaitForPackageDialog(setup, kCaption, text, timeout);
 }
 
-// The controls of every dialog up, for failure messages.
 std::string DescribeDialogs(const ChildProcess& setup)
 {
-    std::wstring description = DescribeWindows(setup);
-    for (const Window& window : PackageDialogs())
-        for (const Window& child : window.Descendants())
-            description += L"\n  " + child.Describe() + (child.IsVisible() ? L"" : L" hidden");
-    return Narrow(description);
-}
-
-std::optional<Window> Button(const Window& dialog, const std::wstring& text)
-{
-    for (const Window& child : dialog.Descendants())
-        if (child.ClassName() == L"Button" && child.Text() == text)
-            return child;
-    return std::nullopt;
+    return DescribePackageDialogs(setup, kCaption);
 }
 
 void PressButton(const ChildProcess& setup, const Window& dialog, const std::wstring& button)
