@@ -2,8 +2,8 @@
 
 #include "core/ErrorReports.h"
 #include "core/Handle.h"
+#include "core/KernelExports.h"
 #include "core/StackTrace.h"
-#include "core/SystemLibrary.h"
 #include "core/Text.h"
 
 #include <atomic>
@@ -11,6 +11,9 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+
+// The linker places it at the start of the image it links.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
 
 Exception::Exception(std::string_view text) noexcept
     : sourceFile(L"..\\core\\ExceptionHandling"), line(133), code(0xE0010064)
@@ -110,6 +113,7 @@ std::atomic<bool> reportingFatal{false};
 DWORD translatorSlot = TLS_OUT_OF_INDEXES;  // non-null value: the thread opted in
 DWORD pendingReportSlot = TLS_OUT_OF_INDEXES;  // the report the redirected thread throws
 std::once_flag processSetup;
+// The image this code is linked into; faults elsewhere are not ours to translate.
 const char* ownImageStart = nullptr;
 const char* ownImageEnd = nullptr;
 
@@ -225,16 +229,14 @@ void SetUpProcess()
 {
     translatorSlot = ::TlsAlloc();
     pendingReportSlot = ::TlsAlloc();
-    HMODULE self = nullptr;
-    if (::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                             reinterpret_cast<LPCWSTR>(&TranslateFault), &self)) {
-        auto* base = reinterpret_cast<const char*>(self);
-        auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-        auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-        ownImageStart = base;
-        ownImageEnd = base + nt->OptionalHeader.SizeOfImage;
-    }
-    ::AddVectoredExceptionHandler(1, TranslateFault);
+    ownImageStart = reinterpret_cast<const char*>(&__ImageBase);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(ownImageStart + __ImageBase.e_lfanew);
+    ownImageEnd = ownImageStart + nt->OptionalHeader.SizeOfImage;
+    // Vectored handlers came with XP; without one every fault goes to the
+    // last-chance report.
+    using AddHandler = PVOID(WINAPI*)(ULONG, PVECTORED_EXCEPTION_HANDLER);
+    if (const auto addHandler = FindKernelExport<AddHandler>("AddVectoredExceptionHandler"))
+        addHandler(1, TranslateFault);
     ::SetUnhandledExceptionFilter(ReportUntranslatedFault);
     std::set_terminate(ReportTermination);
 }
@@ -244,8 +246,7 @@ void SetUpProcess()
 void ReserveOverflowStack()
 {
     using SetGuarantee = BOOL(WINAPI*)(PULONG);
-    static const auto setGuarantee =
-        FindExport<SetGuarantee>(::GetModuleHandleW(L"kernel32.dll"), "SetThreadStackGuarantee");
+    static const auto setGuarantee = FindKernelExport<SetGuarantee>("SetThreadStackGuarantee");
     if (setGuarantee) {
         ULONG bytes = 32 * 1024;
         setGuarantee(&bytes);

@@ -5,6 +5,7 @@
 #include <dbghelp.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -54,6 +55,21 @@ const char* BareFileName(const char* path)
     return slash ? slash + 1 : path;
 }
 
+// Without symbols (the debug file is not beside the executable) the frame is
+// named by its module and the offset into it, which the debug file resolves
+// later.
+void AppendModuleOffset(std::string& text, DWORD address, DWORD moduleBase)
+{
+    AppendFormatted(text, "[0x%.8lx]", static_cast<unsigned long>(address));
+    if (moduleBase == 0)
+        return;
+    char path[MAX_PATH];
+    const DWORD length =
+        ::GetModuleFileNameA(reinterpret_cast<HMODULE>(static_cast<std::uintptr_t>(moduleBase)), path, MAX_PATH);
+    if (length != 0 && length < MAX_PATH)
+        AppendFormatted(text, " %s+0x%lx", BareFileName(path), static_cast<unsigned long>(address - moduleBase));
+}
+
 }  // namespace
 
 void AppendStackTrace(const EXCEPTION_POINTERS* pointers, std::string& text)
@@ -97,7 +113,7 @@ void AppendStackTrace(HANDLE thread, const CONTEXT& context, std::string& text, 
         if (help.getSymFromAddr(process, address, &displacement, symbol))
             AppendFormatted(text, "[0x%.8lx] %s()", static_cast<unsigned long>(address), symbol->Name);
         else
-            AppendFormatted(text, "[0x%.8lx]", static_cast<unsigned long>(address));
+            AppendModuleOffset(text, address, help.getModuleBase(process, address));
 
         IMAGEHLP_LINE line{};
         line.SizeOfStruct = sizeof line;

@@ -35,7 +35,9 @@ INT_PTR PropertySheetDialog::RunModal(HWND owner, DWORD flags, const std::wstrin
     std::vector<HPROPSHEETPAGE> handles;
     for (PropertyPage* page : pages_) {
         PROPSHEETPAGEW description{};
-        description.dwSize = sizeof description;
+        // The first layouts: the pages and the sheet use no later field, and the
+        // common controls of Windows 2000 (5.81) refuse a size they do not know.
+        description.dwSize = PROPSHEETPAGEW_V1_SIZE;
         description.hInstance = GetResourceModule();
         description.pszTemplate = MAKEINTRESOURCEW(page->templateId_);
         description.pfnDlgProc = PropertyPage::Procedure;
@@ -50,7 +52,7 @@ INT_PTR PropertySheetDialog::RunModal(HWND owner, DWORD flags, const std::wstrin
     }
 
     PROPSHEETHEADERW header{};
-    header.dwSize = sizeof header;
+    header.dwSize = PROPSHEETHEADERW_V1_SIZE;
     header.dwFlags = flags & ~PSH_MODELESS;
     header.hwndParent = owner;
     header.hInstance = GetResourceModule();

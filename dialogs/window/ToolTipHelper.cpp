@@ -3,7 +3,7 @@
 namespace {
 
 // TOOLINFOW without its last field, which the older common controls lack.
-constexpr UINT kToolInfoSize = 44;
+const UINT kToolInfoSize = TTTOOLINFOW_V2_SIZE;
 
 TOOLINFOW ToolInfo(HWND dialog, HWND tool, LPARAM index)
 {

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace {
@@ -56,16 +57,12 @@ const VersionRow kXnaFrameworkRows[] = {
     {Version(3, 0, 0, 0), L"HKLM\\SOFTWARE\\Microsoft\\XNA\\Framework\\v3.0\\NativeLibraryPath"},
 };
 
-bool IsVistaSP1OrLater()
-{
-    return CompareWindowsVersion({6, 0, 0, 1}, false);
-}
-
 struct DirectXRow {
     std::wstring_view name;
     const wchar_t* version;
-    // The release that ships this version, whatever the registry says.
-    bool (*shippedWith)() = nullptr;
+    // The first release that ships this version, whose registry value still
+    // names 9.0c; none for the versions installed apart.
+    std::optional<WindowsVersionTest> shippedFrom = std::nullopt;
 };
 
 const DirectXRow kDirectXRows[] = {
@@ -74,9 +71,16 @@ const DirectXRow kDirectXRows[] = {
     {L"8.1", L"4.08.01.0810"},  {L"8.1b", L"4.08.01.0901"},
     {L"8.2", L"4.08.02.0134"},  {L"9.0", L"4.09.00.0900"},
     {L"9.0a", L"4.09.00.0901"}, {L"9.0b", L"4.09.00.0902"},
-    {L"9.0c", L"4.09.00.0903"}, {L"10", L"6.00.6000.16386", IsVistaSP1OrLater},
-    {L"11", L"6.01.7000.0000", IsWindows7OrLater},
+    {L"9.0c", L"4.09.00.0903"}, {L"10", L"6.00.6000.16386", WindowsVersionTest{6, 0, 0, 0}},
+    {L"11", L"6.01.7000.0000", WindowsVersionTest{6, 1, 0, 0}},
 };
+
+const DirectXRow* FindDirectXRow(std::wstring_view name)
+{
+    const auto row = std::find_if(std::begin(kDirectXRows), std::end(kDirectXRows),
+                                  [&](const DirectXRow& candidate) { return candidate.name == name; });
+    return row != std::end(kDirectXRows) ? row : nullptr;
+}
 
 // The applications of Office 2003 (11.0) and 2007 (12.0), each known by
 // "Microsoft " and its name; Groove came with 2007 only.
@@ -278,15 +282,11 @@ bool CheckAcrobatReader(LaunchConditionChecker& checker)
 bool CheckDirectX(LaunchConditionChecker& checker)
 {
     const std::wstring& name = checker.conditions.minDirectXVer;
-    if (name.empty())
+    if (name.empty() || DirectXComesWithSystem(name, ReadWindowsVersion()))
         return true;
     // A name outside the table asks only that some version is there.
-    const auto row = std::find_if(std::begin(kDirectXRows), std::end(kDirectXRows),
-                                  [&](const DirectXRow& candidate) { return candidate.name == name; });
-    const bool known = row != std::end(kDirectXRows);
-    if (known && row->shippedWith && row->shippedWith())
-        return true;
-    const std::wstring minimum = known ? row->version : L"";
+    const DirectXRow* row = FindDirectXRow(name);
+    const std::wstring minimum = row ? row->version : L"";
     return Holds(Criterion(kValueDataSearch, L"HKLM\\SOFTWARE\\Microsoft\\DirectX\\Version", minimum)) ||
            Refuse(checker, IDS_DIRECTX_TOO_OLD, name);
 }
@@ -335,6 +335,12 @@ constexpr Check kChecks[] = {
 };
 
 }  // namespace
+
+bool DirectXComesWithSystem(std::wstring_view name, const WindowsVersionTest& system)
+{
+    const DirectXRow* row = FindDirectXRow(name);
+    return row && row->shippedFrom && CompareWindowsVersion(system, *row->shippedFrom, false);
+}
 
 bool CheckLaunchConditions(LaunchConditionChecker& checker, const LaunchConditions& conditions)
 {

@@ -4,6 +4,7 @@
 // reported in the current UI language and refuses the run.
 
 #include "core/Administrator.h"
+#include "core/WindowsVersion.h"
 #include "setup/options/LaunchConditions.h"
 #include "setup/ui/SetupUi.h"
 
@@ -34,6 +35,11 @@ struct LaunchConditionChecker {
 // the first that is not met, after its warning. A .NET, Acrobat Reader or
 // XNA version that none of their tables names refuses without a warning.
 bool CheckLaunchConditions(LaunchConditionChecker& checker, const LaunchConditions& conditions);
+
+// Whether the system's release ships the DirectX that the name stands for, so
+// that the registry, which keeps naming 9.0c there, is not asked: 10 from
+// Windows Vista on, service pack or not, and 11 from Windows 7 on.
+bool DirectXComesWithSystem(std::wstring_view name, const WindowsVersionTest& system);
 
 // The string formatted with the product name and the argument, in a warning
 // box captioned with the setup title, or on the debugger output in a quiet run.

@@ -16,7 +16,9 @@
 #include "setup/system/NumberText.h"
 
 #include <algorithm>
-#include <cstring>
+#include <memory>
+#include <new>
+#include <optional>
 
 namespace {
 
@@ -139,16 +141,18 @@ bool SfxArchive::SpanFits(std::uint64_t storedPosition, std::uint64_t size) cons
 
 int SfxArchive::FindTrailer()
 {
-    unsigned char window[kTrailerSearchWindow];
+    std::unique_ptr<unsigned char[]> bytes(new (std::nothrow) unsigned char[kTrailerSearchBlock]);
+    if (!bytes)
+        return ExtractionResult::OutOfMemory;
     for (std::uint32_t index = 0;; ++index) {
-        const std::int64_t start = TrailerWindowStart(fileSize_, index);
-        if (!ReadAt(start, window, sizeof window))
+        const std::optional<TrailerSearchBlock> block = TrailerBlock(fileSize_, index);
+        if (!block || !ReadAt(block->start, bytes.get(), static_cast<std::uint32_t>(block->length)))
             return ExtractionResult::ReadError;
-        if (std::optional<std::size_t> match = FindLastMagic(window)) {
-            const std::int64_t position = start + static_cast<std::int64_t>(*match) - kSfxMagicOffset;
+        if (std::optional<std::size_t> match = FindLastMagic(bytes.get(), block->length)) {
+            const std::int64_t position = block->start + static_cast<std::int64_t>(*match) - kSfxMagicOffset;
             if (!ReadAt(position, &trailer_, sizeof trailer_))
                 return ExtractionResult::ReadError;
-            if (std::memcmp(trailer_.magic, kSfxMagic, kSfxMagicLength) != 0 || trailer_.version != kSfxFormatVersion)
+            if (!IsSfxMagic(trailer_.magic) || trailer_.version != kSfxFormatVersion)
                 return ExtractionResult::Corrupted;
             baseDelta_ = position - trailer_.storedPosition;
             return ExtractionResult::Done;

@@ -1,5 +1,14 @@
 #include "setup/package/SfxFormat.h"
 
+bool IsSfxMagic(const void* bytes) noexcept
+{
+    const auto* letters = static_cast<const char*>(bytes);
+    for (std::size_t i = 0; i < kSfxMagicLength; ++i)
+        if (letters[i] != kSfxMagicReversed[kSfxMagicLength - 1 - i])
+            return false;
+    return true;
+}
+
 bool IsCompressedType(std::uint32_t type) noexcept
 {
     return type == SfxType::PackedJarArchive || type == SfxType::CompressedMain || type == SfxType::ShownArchive ||

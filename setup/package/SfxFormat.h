@@ -8,8 +8,10 @@
 #include <string>
 
 inline constexpr std::uint32_t kSfxFormatVersion = 100;
-// The 10 letters of the magic; two zero bytes follow them in the trailer.
-inline constexpr char kSfxMagic[] = "QUOLMERSFX";
+// The magic is 10 letters, followed by two zero bytes in the trailer. The
+// program holds them back to front only: a copy of the magic in its own image
+// would be found in an executable that carries no package.
+inline constexpr char kSfxMagicReversed[] = "XFSREMLOUQ";
 inline constexpr std::size_t kSfxMagicLength = 10;
 inline constexpr std::size_t kSfxMagicOffset = 64;
 inline constexpr std::size_t kSfxDigestLength = 32;
@@ -75,6 +77,9 @@ inline constexpr std::uint32_t ShownArchive2 = 10;
 inline constexpr std::uint32_t SearchFile = 11;
 inline constexpr std::uint32_t LanguageLibrary = 12;
 }  // namespace SfxType
+
+// Whether the magic's 10 letters start at the bytes.
+bool IsSfxMagic(const void* bytes) noexcept;
 
 // Types unpacked by the extraction library instead of copied.
 bool IsCompressedType(std::uint32_t type) noexcept;

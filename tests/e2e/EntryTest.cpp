@@ -58,14 +58,40 @@ TEST(ProgramEntry, ChoosesThePathByWhetherAPackageIsNamed)
     }
 }
 
+struct FaultCase {
+    const wchar_t* fault;
+    const wchar_t* arguments;
+    DWORD expectedExit;
+    std::vector<std::wstring> reportHolds;
+};
+
+// The program shows one error box whose text holds every part, and exits with
+// the code once it is answered. Gives the box's text.
+std::wstring ExpectOneErrorBox(const std::wstring& program, const FaultCase& c)
+{
+    SCOPED_TRACE(Narrow(c.fault) + " " + Narrow(c.arguments));
+    ChildProcess probe(program, {.arguments = c.arguments, .environment = {{L"ENTRY_PROBE_FAULT", c.fault}}});
+    std::optional<MessageBoxWindow> box = WaitForMessageBox(probe, 20s);
+    if (!box) {
+        ADD_FAILURE() << "no box: " << Narrow(DescribeWindows(probe));
+        return {};
+    }
+    for (const std::wstring& part : c.reportHolds)
+        EXPECT_NE(box->text.find(part), std::wstring::npos) << Narrow(part) << "\nin: " << Narrow(box->text);
+    EXPECT_EQ(box->caption, L"Error");
+    EXPECT_TRUE(box->Press(IDOK));
+    EXPECT_TRUE(WaitUntil([&] { return !box->window.Exists(); }, 5s));
+    EXPECT_FALSE(WaitForMessageBox(probe, 2s)) << "a second box appeared";
+    std::optional<DWORD> code = probe.WaitForExit(10s);
+    EXPECT_EQ(code, std::optional<DWORD>(c.expectedExit));
+    return box->text;
+}
+
+// The probe is built as setup.exe is shipped: stripped, with its debug file
+// beside it, from which the report names functions, files and lines.
 TEST(ProgramEntry, EscapedFailuresShowOneErrorBoxAndEndWithTheFailureCode)
 {
-    struct Case {
-        const wchar_t* fault;
-        const wchar_t* arguments;
-        DWORD expectedExit;
-        std::vector<std::wstring> reportHolds;
-    } cases[] = {
+    const FaultCase cases[] = {
         {L"null-read", L"", 1,
          {L"Exception - { NullPointerException } [READ OPERATION] ACCESS_VIOLATION (0xc0000005) at address 0x",
           L".\n*** Stack Trace ***\n", L"ReadThroughNullPointer() -> entry_probe.cpp:", L"RunPath()"}},
@@ -77,21 +103,53 @@ TEST(ProgramEntry, EscapedFailuresShowOneErrorBoxAndEndWithTheFailureCode)
         {L"std-exception", L"", 1, {L"Standard Library exception - the path failed"}},
         {L"unguarded-window-procedure", L"", 1, {L"Standard Library exception - escaped a window procedure"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.fault) + " " + Narrow(c.arguments));
-        ChildProcess probe(Probe(), {.arguments = c.arguments, .environment = {{L"ENTRY_PROBE_FAULT", c.fault}}});
-        std::optional<MessageBoxWindow> box = WaitForMessageBox(probe, 20s);
-        ASSERT_TRUE(box) << Narrow(DescribeWindows(probe));
-        for (const std::wstring& part : c.reportHolds)
-            EXPECT_NE(box->text.find(part), std::wstring::npos) << Narrow(part) << "\nin: " << Narrow(box->text);
-        EXPECT_EQ(box->caption, L"Error");
-        ASSERT_TRUE(box->Press(IDOK));
-        ASSERT_TRUE(WaitUntil([&] { return !box->window.Exists(); }, 5s));
-        EXPECT_FALSE(WaitForMessageBox(probe, 2s)) << "a second box appeared";
-        std::optional<DWORD> code = probe.WaitForExit(10s);
-        ASSERT_TRUE(code);
-        EXPECT_EQ(*code, c.expectedExit);
+    for (const FaultCase& c : cases)
+        ExpectOneErrorBox(Probe(), c);
+}
+
+TEST(ProgramEntry, WithoutItsDebugFileTheReportNamesTheModuleAndOffsetOfEachFrame)
+{
+    wchar_t temp[MAX_PATH];
+    ASSERT_NE(::GetTempPathW(MAX_PATH, temp), 0u);
+    const std::wstring folder = std::wstring(temp) + L"entry_probe_alone";
+    const std::wstring copy = folder + L"\\entry_probe.exe";
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    ASSERT_TRUE(::CopyFileW(Probe().c_str(), copy.c_str(), FALSE));
+    // The debug help library looks for the debug file in the current folder
+    // too, which the probe would take from the test, beside the build's.
+    wchar_t testFolder[MAX_PATH];
+    ASSERT_NE(::GetCurrentDirectoryW(MAX_PATH, testFolder), 0u);
+    ASSERT_TRUE(::SetCurrentDirectoryW(folder.c_str()));
+    const std::wstring report = ExpectOneErrorBox(
+        copy, {L"null-read", L"", 1, {L"ACCESS_VIOLATION", L".\n*** Stack Trace ***\n[0x", L"] entry_probe.exe+0x"}});
+    ::SetCurrentDirectoryW(testFolder);
+    EXPECT_EQ(report.find(L"ReadThroughNullPointer"), std::wstring::npos) << Narrow(report);
+    ::DeleteFileW(copy.c_str());
+    ::RemoveDirectoryW(folder.c_str());
+}
+
+// A copy that finds none of the kernel32 functions later than Windows 2000
+// (vectored handlers, the 64-bit tick count, the stack guarantee), as the
+// program runs there: it starts, its timed waits end on time, and a fault
+// goes to the last-chance report, shown once.
+TEST(ProgramEntry, WithoutTheFunctionsLaterThanWindows2000ItRunsAndReportsFaultsOnce)
+{
+    const std::wstring program = ExecutableFolder() + L"\\entry_probe_without_exports.exe";
+    for (const wchar_t* fault : {L"", L"timed-wait"}) {
+        ChildProcess probe(program, {.environment = {{L"ENTRY_PROBE_FAULT", fault}}});
+        std::optional<DWORD> code = probe.WaitForExit(30s);
+        ASSERT_TRUE(code) << Narrow(fault) << ": " << Narrow(DescribeWindows(probe));
+        EXPECT_EQ(*code, static_cast<DWORD>(kBootstrapperRan)) << Narrow(fault);
     }
+    const FaultCase cases[] = {
+        {L"null-read", L"", 1,
+         {L"Exception - { NullPointerException } [READ OPERATION] ACCESS_VIOLATION (0xc0000005) at address 0x",
+          L"ReadThroughNullPointer() -> entry_probe.cpp:"}},
+        {L"thread-null-read", L"/i a.msi", 1603, {L"ACCESS_VIOLATION", L"ReadThroughNullPointer()"}},
+        {L"std-exception", L"", 1, {L"Standard Library exception - the path failed"}},
+    };
+    for (const FaultCase& c : cases)
+        ExpectOneErrorBox(program, c);
 }
 
 TEST(ProgramEntry, AFailureInAGuardedWindowProcedureIsReportedAndTheRunGoesOn)

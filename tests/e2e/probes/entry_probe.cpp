@@ -1,7 +1,7 @@
 // The program entry with test paths in place of the bootstrapper and the
 // installation run. The path reports itself by its exit code (11 bootstrapper,
 // 22 installation) unless the variable ENTRY_PROBE_FAULT names a failure to
-// raise inside it.
+// raise inside it, or a timed wait whose wrong length ends it with 33.
 
 #include "core/CallbackGuard.h"
 #include "core/Threads.h"
@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 
@@ -16,6 +19,7 @@ namespace {
 
 constexpr int kBootstrapperRan = 11;
 constexpr int kInstallationRan = 22;
+constexpr int kWaitWentWrong = 33;
 
 volatile int sink;
 int* volatile nullPointer = nullptr;
@@ -68,6 +72,19 @@ void SendToWindow(WNDPROC procedure)
     ::DestroyWindow(window);
 }
 
+// A wait for what never comes ends at its time-out, neither at once nor never.
+bool TimedWaitEndsOnTime()
+{
+    using namespace std::chrono_literals;
+    std::mutex lock;
+    std::condition_variable never;
+    std::unique_lock<std::mutex> held(lock);
+    const DWORD before = ::GetTickCount();
+    const bool came = never.wait_for(held, 300ms, [] { return false; });
+    const DWORD waited = ::GetTickCount() - before;
+    return !came && waited >= 250 && waited < 60000;
+}
+
 std::wstring RequestedFault()
 {
     wchar_t value[64] = L"";
@@ -91,6 +108,8 @@ int RunPath(int ranCode)
         SendToWindow(GuardedWindowProc);
     } else if (fault == L"unguarded-window-procedure") {
         SendToWindow(UnguardedWindowProc);
+    } else if (fault == L"timed-wait" && !TimedWaitEndsOnTime()) {
+        return kWaitWentWrong;
     }
     return ranCode;
 }

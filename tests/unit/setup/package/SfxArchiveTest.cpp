@@ -1,6 +1,8 @@
 #include "setup/package/SfxArchive.h"
 
 #include "core/FolderTree.h"
+#include "core/PathText.h"
+#include "core/SystemPaths.h"
 #include "core/TempFiles.h"
 #include "setup/package/ExtractionResults.h"
 #include "setup/package/FileDigest.h"
@@ -261,6 +263,13 @@ TEST_F(SfxArchiveTest, TheTrailerSearchTakesTheLastMagicAndGivesAReadErrorWithou
         MakeFile(L"plain.exe", std::string(5000, 'M'));
         SfxArchive archive;
         archive.SetPackagePath(At(L"plain.exe"));
+        EXPECT_EQ(archive.Open(), ExtractionResult::ReadError);
+    }
+    // The setup program as built, without a package: its own code holds no
+    // copy of the magic to be taken for a trailer.
+    {
+        SfxArchive archive;
+        archive.SetPackagePath(GetParentFolder(GetModuleFilePath()) + L"\\setup.exe");
         EXPECT_EQ(archive.Open(), ExtractionResult::ReadError);
     }
     {

@@ -2,29 +2,35 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstring>
 #include <optional>
 #include <vector>
 
 namespace {
 
-TEST(TrailerSearch, WindowsStepBackSoThatNeighboursOverlapByAtLeastTheMagic)
+TEST(TrailerSearch, BlocksStepBackSoThatNoMagicIsCutAndEndAtTheFileStart)
 {
-    const std::int64_t size = 100000;
-    EXPECT_EQ(TrailerWindowStart(size, 0), size - 1024);
-    EXPECT_EQ(TrailerWindowStart(size, 1), size - 2028);
-    EXPECT_EQ(TrailerWindowStart(size, 2), size - 3042);
-    // A trailer followed by a 5,864-byte signature has its magic 5,876 bytes
-    // before the end: inside the sixth window and not the fifth.
-    const std::int64_t magic = size - 5876;
-    EXPECT_LT(magic, TrailerWindowStart(size, 4));
-    EXPECT_GE(magic, TrailerWindowStart(size, 5));
-    EXPECT_LE(magic, TrailerWindowStart(size, 5) + 1013);
-    EXPECT_LT(TrailerWindowStart(1500, 1), 0);
+    constexpr std::int64_t block = kTrailerSearchBlock;
+    const std::int64_t size = 3 * block;
+    std::vector<TrailerSearchBlock> blocks;
+    for (std::uint32_t index = 0; std::optional<TrailerSearchBlock> next = TrailerBlock(size, index); ++index)
+        blocks.push_back(*next);
+    ASSERT_EQ(blocks.size(), 4u);
+    EXPECT_EQ(blocks[0].start, 2 * block);
+    EXPECT_EQ(blocks[0].length, kTrailerSearchBlock);
+    for (std::size_t i = 1; i < blocks.size(); ++i)
+        EXPECT_EQ(blocks[i].start + static_cast<std::int64_t>(blocks[i].length), blocks[i - 1].start + 9) << i;
+    EXPECT_EQ(blocks.back().start, 0);
+
+    // A file shorter than a block is one block, read whole.
+    std::optional<TrailerSearchBlock> whole = TrailerBlock(1500, 0);
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->start, 0);
+    EXPECT_EQ(whole->length, 1500u);
+    EXPECT_FALSE(TrailerBlock(1500, 1));
 }
 
-TEST(TrailerSearch, TheLastMagicInTheWindowIsFound)
+TEST(TrailerSearch, TheLastWholeMagicInTheBytesIsFound)
 {
     struct Case {
         std::vector<std::size_t> magics;
@@ -32,17 +38,17 @@ TEST(TrailerSearch, TheLastMagicInTheWindowIsFound)
     } cases[] = {
         {{}, std::nullopt},
         {{0}, 0},
-        {{1013}, 1013},
+        {{990}, 990},
         {{100, 700}, 700},
-        // One that ends at the window's last byte starts the window nearer the end.
-        {{1014}, std::nullopt},
+        // Cut by the end: the next block towards the end holds it whole.
+        {{995}, std::nullopt},
     };
     for (const Case& c : cases) {
-        unsigned char window[kTrailerSearchWindow];
-        std::memset(window, 'Q', sizeof window);
+        unsigned char bytes[1000];
+        std::memset(bytes, 'Q', sizeof bytes);
         for (std::size_t at : c.magics)
-            std::memcpy(window + at, "QUOLMERSFX", std::min<std::size_t>(10, sizeof window - at));
-        EXPECT_EQ(FindLastMagic(window), c.found) << (c.magics.empty() ? 0 : c.magics.back());
+            std::memcpy(bytes + at, "QUOLMERSFX", std::min<std::size_t>(10, sizeof bytes - at));
+        EXPECT_EQ(FindLastMagic(bytes, sizeof bytes), c.found) << (c.magics.empty() ? 0 : c.magics.back());
     }
 }
 

@@ -62,9 +62,14 @@ TEST_F(PrereqProgressDialogTest, CancelStopsTheDownloadAndTheDialogWaitsForItsWo
         [&](HWND window) {
             ASSERT_TRUE(window);
             ASSERT_TRUE(WaitFor(downloading));
-            wchar_t shown[100] = L"";
-            ::GetDlgItemTextW(window, IDC_PROGRESS_PATH, shown, 100);
-            text = shown;
+            // The worker posts the label's text to the dialog: wait until it is shown.
+            for (int i = 0; i < 400 && text != L"Downloading Tool"; ++i) {
+                wchar_t shown[100] = L"";
+                ::GetDlgItemTextW(window, IDC_PROGRESS_PATH, shown, 100);
+                text = shown;
+                if (text != L"Downloading Tool")
+                    ::Sleep(50);
+            }
             ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
             // The worker is released only once Stop has been called.
             for (int i = 0; i < 200 && downloader.stops == 0; ++i)
