@@ -11,11 +11,12 @@ constexpr DWORD kStopWaitMs = 60000;
 
 }  // namespace
 
-DownloadJob::DownloadJob(std::wstring folder, ProgressSink* sink, DWORD retryIntervalMs)
+DownloadJob::DownloadJob(std::wstring folder, ProgressSink* sink, DWORD retryIntervalMs, DWORD callLimitMs)
 {
     state_.folder = std::move(folder);
     state_.sink = sink;
     state_.retryIntervalMs = retryIntervalMs;
+    state_.callLimitMs = callLimitMs;
 }
 
 DownloadJob::~DownloadJob()

@@ -14,9 +14,12 @@
 class DownloadJob {
 public:
     static constexpr DWORD kRetryIntervalMs = 10000;
+    // As long as the attempts to connect may take.
+    static constexpr DWORD kCallLimitMs = kRetryIntervalMs * 6;
 
     // The sink may be null; it is called on the worker thread.
-    DownloadJob(std::wstring folder, ProgressSink* sink, DWORD retryIntervalMs = kRetryIntervalMs);
+    DownloadJob(std::wstring folder, ProgressSink* sink, DWORD retryIntervalMs = kRetryIntervalMs,
+                DWORD callLimitMs = kCallLimitMs);
     ~DownloadJob();
     DownloadJob(const DownloadJob&) = delete;
     DownloadJob& operator=(const DownloadJob&) = delete;

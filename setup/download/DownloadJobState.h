@@ -51,6 +51,9 @@ struct DownloadJobState {
     // Each wait before another attempt is written to the debugger output: a
     // quiet run shows nothing else while it waits.
     bool reportRetries = false;
+    // The longest wait for one asynchronous call, pauses not counted; a call
+    // that takes longer times out.
+    DWORD callLimitMs = 0;
     std::atomic<bool> stop{false};
 
     bool IsCancelled() const { return stop || (sink && sink->IsCancelled()); }

@@ -15,3 +15,11 @@ inline constexpr DWORD kDownloadAuthenticationRequired = 0xE0000012;
 inline constexpr DWORD kDownloadNotModified = 0xE0000013;
 inline constexpr DWORD kDownloadForbidden = 0xE0000016;
 inline constexpr DWORD kDownloadNotFound = 0xE0000018;
+// An HTTP error status (4xx or 5xx) without a code of its own above: this
+// base plus the status.
+inline constexpr DWORD kDownloadHttpStatusBase = 0xE0010000;
+
+constexpr DWORD HttpStatusResult(DWORD status) noexcept
+{
+    return kDownloadHttpStatusBase + status;
+}

@@ -4,6 +4,7 @@
 #include "core/Handle.h"
 #include "core/PathText.h"
 #include "core/SystemPaths.h"
+#include "core/Text.h"
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
 #include "setup/download/DownloadEventName.h"
@@ -13,6 +14,7 @@
 #include "setup/download/WinInetLibrary.h"
 #include "setup/system/InternetExplorerVersion.h"
 #include "setup/system/TextFiles.h"
+#include "setup/ui/Messages.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -24,11 +26,14 @@ constexpr wchar_t kAgent[] = L"Quolmer";
 constexpr DWORD kBufferSize = 51200;
 constexpr DWORD kPollMs = 10;
 constexpr DWORD kCloseWaitMs = 1000;
+constexpr wchar_t kPlainHttpPrefix[] = L"http:";
 constexpr int kRetryWaitSteps = 100;
 constexpr DWORD kResponseBufferSize = 1000;
 constexpr DWORD kRestartAccepted = 350;
 constexpr DWORD kHttpFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION |
                              INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
+// A secure download must not be redirected to plain HTTP without notice.
+constexpr DWORD kHttpsFlags = (kHttpFlags & ~INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP) | INTERNET_FLAG_SECURE;
 constexpr DWORD kCertificateDialogFlags =
     FLAGS_ERROR_UI_FILTER_FOR_ERRORS | FLAGS_ERROR_UI_FLAGS_CHANGE_OPTIONS | FLAGS_ERROR_UI_FLAGS_GENERATE_DATA;
 
@@ -221,7 +226,11 @@ private:
     DWORD WaitBeforeRetry();
 
     DWORD ConnectWithRetries();
+    // Asks once more from the start when the server refuses the range.
     DWORD ConnectByScheme();
+    DWORD ConnectOnce();
+    // The secure request was redirected to plain HTTP.
+    bool LeftHttps() const;
     DWORD ConnectHttp();
     DWORD ConnectHttps();
     DWORD SendRequest(const std::wstring& headers);
@@ -253,8 +262,11 @@ private:
     // Written by pending reads and queries when they complete.
     DWORD available_ = 0;
     DWORD read_ = 0;
-    // A pending call was given up on: cancelled.
+    // A pending call was given up on: cancelled or timed out.
     bool abandoned_ = false;
+    // The handle of a read or query given up on: closing it must wait until
+    // WinINet has let it go.
+    HINTERNET writingCall_ = nullptr;
     // Reconnects in a row after which no data came.
     int fruitlessReconnects_ = 0;
     std::vector<char> buffer_;
@@ -389,6 +401,9 @@ CallOutcome DownloadRun::Invoke(DownloadOperation operation, Call call)
     const bool pausable = operation == kOperationRead || operation == kOperationQueryDataAvailable;
     if (const DWORD cancelled = WaitForCompletion(pausable)) {
         abandoned_ = true;
+        // The call still writes into this run's buffer and counts.
+        if (pausable)
+            writingCall_ = job_.handle;
         return {0, cancelled};
     }
     const DWORD_PTR result = job_.asyncResult;
@@ -419,12 +434,17 @@ DWORD DownloadRun::Connect(DWORD service, DWORD flags)
 
 DWORD DownloadRun::WaitForCompletion(bool pausable)
 {
+    DWORD waited = 0;
     while (!job_.completed) {
         if (job_.IsCancelled())
             return kDownloadCancelled;
+        if (waited >= job_.callLimitMs)
+            return ERROR_INTERNET_TIMEOUT;
         if (pausable)
             WaitWhilePaused(true);
+        const DWORD before = ::GetTickCount();
         ::WaitForSingleObject(completeEvent_.Get(), kPollMs);
+        waited += ::GetTickCount() - before;
     }
     return 0;
 }
@@ -472,6 +492,17 @@ DWORD DownloadRun::ConnectWithRetries()
 
 DWORD DownloadRun::ConnectByScheme()
 {
+    const DWORD result = ConnectOnce();
+    if (result != kAskAgainFromStart)
+        return result;
+    CloseCurrent(job_.handle);
+    CloseCurrent(job_.connection);
+    offset_ = 0;
+    return ConnectOnce();
+}
+
+DWORD DownloadRun::ConnectOnce()
+{
     switch (parts_.scheme) {
     case INTERNET_SCHEME_HTTP:
         return ConnectHttp();
@@ -511,24 +542,39 @@ DWORD DownloadRun::ConnectHttps()
     const wchar_t* accepted[] = {L"*/*", nullptr};
     const CallOutcome opened = Open(kOperationOpenRequest, job_.handle, [&] {
         return wininet_.HttpOpenRequestW(job_.connection, L"GET", object.c_str(), L"HTTP/1.0", L"", accepted,
-                                         kHttpFlags | INTERNET_FLAG_SECURE, Context());
+                                         kHttpsFlags, Context());
     });
     if (!opened.result)
         return opened.error;
-    const DWORD sent = SendRequest(RangeHeader());
-    if (!IsCertificateError(sent)) {
-        if (sent != 0)
+    DWORD sent = SendRequest(RangeHeader());
+    // The user decides about the certificate; a quiet run has no user to ask
+    // and refuses it.
+    if (IsCertificateError(sent) && UiEnabled) {
+        if (wininet_.InternetErrorDlg(::GetDesktopWindow(), job_.handle, sent, kCertificateDialogFlags, nullptr) !=
+            ERROR_SUCCESS)
             return sent;
-        return JudgeStatus();
+        // Without the range: the whole file comes again.
+        sent = SendRequest(std::wstring());
     }
-    // The user decides about the certificate.
-    if (wininet_.InternetErrorDlg(::GetDesktopWindow(), job_.handle, sent, kCertificateDialogFlags, nullptr) !=
-        ERROR_SUCCESS)
+    if (sent != 0)
         return sent;
-    // Without the range: the whole file comes again.
-    if (const DWORD resent = SendRequest(std::wstring()))
-        return resent;
+    if (LeftHttps())
+        return ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR;
     return JudgeStatus();
+}
+
+bool DownloadRun::LeftHttps() const
+{
+    DWORD size = 0;
+    wininet_.InternetQueryOptionW(job_.handle, INTERNET_OPTION_URL, nullptr, &size);
+    if (size == 0)
+        return false;
+    std::wstring url(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(url.size() * sizeof(wchar_t));
+    if (!wininet_.InternetQueryOptionW(job_.handle, INTERNET_OPTION_URL, url.data(), &size))
+        return false;
+    const std::wstring_view prefix = kPlainHttpPrefix;
+    return CompareNoCase(std::wstring_view(url.c_str()).substr(0, prefix.size()), prefix) == 0;
 }
 
 DWORD DownloadRun::SendRequest(const std::wstring& headers)
@@ -674,6 +720,13 @@ void DownloadRun::CloseCurrent(std::atomic<HINTERNET>& which)
         return;
     ::ResetEvent(closingEvent_.Get());
     wininet_.InternetCloseHandle(handle);
+    if (handle == writingCall_) {
+        // The handle closes once its pending call has ended, so the buffer
+        // is free only then.
+        writingCall_ = nullptr;
+        ::WaitForSingleObject(closingEvent_.Get(), INFINITE);
+        return;
+    }
     // A call given up on completes once its handle is closed.
     if (abandoned_ && !job_.completed)
         ::WaitForSingleObject(completeEvent_.Get(), kCloseWaitMs);

@@ -4,13 +4,20 @@
 
 #include <wininet.h>
 
+namespace {
+
+constexpr DWORD kRangeNotSatisfiable = 416;
+constexpr DWORD kFirstErrorStatus = 400;
+
+}  // namespace
+
 HttpStatusOutcome JudgeHttpStatus(DWORD status, DWORD contentLength, DWORD offset)
 {
     switch (status) {
     case HTTP_STATUS_OK:
-        // The server ignored the range: the whole file comes again.
-        if (contentLength > 0 && offset >= contentLength)
-            return {kDownloadNothingLeft, contentLength, offset};
+        // The server ignored the range: the whole file comes again, even
+        // over a partial file that looks complete, which could only fail
+        // the same way at every attempt.
         return {0, contentLength, 0};
     case HTTP_STATUS_PARTIAL_CONTENT:
         // Without a length the rest still continues the partial file; how
@@ -26,7 +33,13 @@ HttpStatusOutcome JudgeHttpStatus(DWORD status, DWORD contentLength, DWORD offse
     case HTTP_STATUS_NOT_FOUND:
     case HTTP_STATUS_GONE:
         return {kDownloadNotFound, 0, offset};
+    case kRangeNotSatisfiable:
+        if (offset > 0)
+            return {kAskAgainFromStart, 0, 0};
+        return {HttpStatusResult(status), 0, 0};
     default:
+        if (status >= kFirstErrorStatus)
+            return {HttpStatusResult(status), 0, offset};
         return {0, contentLength, 0};
     }
 }

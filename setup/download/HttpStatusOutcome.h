@@ -3,8 +3,12 @@
 
 #include <windows.h>
 
+// The server refused the range: the partial file is complete or not its
+// file, and the download starts afresh.
+inline constexpr DWORD kAskAgainFromStart = 0xE0000100;
+
 struct HttpStatusOutcome {
-    // 0 to go on, else the download's result.
+    // 0 to go on, kAskAgainFromStart, else the download's result.
     DWORD result = 0;
     // The length of the whole file; 0 when unknown.
     DWORD announced = 0;

@@ -28,6 +28,7 @@ WinInetLibrary Load()
     Bind(m, library.HttpOpenRequestW, "HttpOpenRequestW");
     Bind(m, library.HttpSendRequestW, "HttpSendRequestW");
     Bind(m, library.HttpQueryInfoW, "HttpQueryInfoW");
+    Bind(m, library.InternetQueryOptionW, "InternetQueryOptionW");
     Bind(m, library.FtpOpenFileW, "FtpOpenFileW");
     Bind(m, library.FtpFindFirstFileW, "FtpFindFirstFileW");
     Bind(m, library.FtpCommandW, "FtpCommandW");
@@ -36,7 +37,7 @@ WinInetLibrary Load()
                      library.InternetOpenUrlW && library.InternetConnectW && library.InternetCloseHandle &&
                      library.InternetQueryDataAvailable && library.InternetReadFile &&
                      library.InternetGetLastResponseInfoW && library.InternetErrorDlg && library.HttpOpenRequestW &&
-                     library.HttpSendRequestW && library.HttpQueryInfoW && library.FtpOpenFileW &&
+                     library.HttpSendRequestW && library.HttpQueryInfoW && library.InternetQueryOptionW && library.FtpOpenFileW &&
                      library.FtpFindFirstFileW;
     return library;
 }

@@ -20,6 +20,7 @@ struct WinInetLibrary {
     decltype(&::HttpOpenRequestW) HttpOpenRequestW = nullptr;
     decltype(&::HttpSendRequestW) HttpSendRequestW = nullptr;
     decltype(&::HttpQueryInfoW) HttpQueryInfoW = nullptr;
+    decltype(&::InternetQueryOptionW) InternetQueryOptionW = nullptr;
     decltype(&::FtpOpenFileW) FtpOpenFileW = nullptr;
     decltype(&::FtpFindFirstFileW) FtpFindFirstFileW = nullptr;
     // Missing from the oldest releases; the downloads do without them.

@@ -28,8 +28,9 @@ DWORD WINAPI ExtractionJob::Worker(void* job) noexcept
 {
     auto& self = *static_cast<ExtractionJob*>(job);
     const int result = self.failure_.Run(ExtractionResult::OutOfMemory, [&] { return self.Work(); });
-    // The dialog waits for its total, which a failed job never reaches.
-    if (result != ExtractionResult::Done && self.callbacks_.reporter)
+    // The dialog would wait for its total, which a failed job never reaches
+    // and a library may report short of even when it succeeded.
+    if (self.callbacks_.reporter)
         self.callbacks_.reporter->Close();
     return static_cast<DWORD>(result);
 }

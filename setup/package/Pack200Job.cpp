@@ -3,6 +3,8 @@
 #include "core/FileExistence.h"
 #include "core/Handle.h"
 #include "core/PathText.h"
+#include "core/ResourceModule.h"
+#include "core/ErrorReports.h"
 #include "core/TempFiles.h"
 #include "core/Text.h"
 #include "core/TextFormat.h"
@@ -18,6 +20,23 @@ namespace {
 
 // No console window, detached from ours.
 constexpr DWORD kUnpackCreationFlags = CREATE_NO_WINDOW | DETACHED_PROCESS;
+
+// The step dialog that the thread runs modally: its one visible, enabled
+// top-level window.
+BOOL CALLBACK FindModalWindow(HWND window, LPARAM found) noexcept
+{
+    if (!::IsWindowVisible(window) || !::IsWindowEnabled(window))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+HWND ModalWindowOf(DWORD thread)
+{
+    HWND found = nullptr;
+    ::EnumThreadWindows(thread, FindModalWindow, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
 
 bool EndsWithExtension(std::wstring_view name, std::wstring_view extension)
 {
@@ -63,6 +82,7 @@ int Pack200Job::Run(StepProgress* steps)
     if (folders_.empty())
         return ExtractionResult::Done;
     steps_ = steps;
+    dialogThread_ = ::GetCurrentThreadId();
     const int result = RunBesideDialog(steps, readyEvent_, Worker, this, [] {});
     failure_.RethrowIfFailed();
     return result;
@@ -94,7 +114,7 @@ int Pack200Job::UnpackAll(const std::vector<std::wstring>& packed)
     if (packed.empty())
         return ExtractionResult::Done;
     if (!FindUnpack200()) {
-        ShowErrorById(IDS_JAVA_REQUIRED, false);
+        ShowError(LoadStringResource(GetResourceModule(), IDS_JAVA_REQUIRED));
         return ExtractionResult::LibraryFailed;
     }
     const std::wstring log = GetUniqueLogFileName();
@@ -106,6 +126,11 @@ int Pack200Job::UnpackAll(const std::vector<std::wstring>& packed)
             return ExtractionResult::LibraryFailed;
     }
     return ExtractionResult::Done;
+}
+
+void Pack200Job::ShowError(const std::wstring& text) const
+{
+    ShowErrorTextOwnedBy(steps_ ? ModalWindowOf(dialogThread_) : nullptr, text);
 }
 
 bool Pack200Job::FindUnpack200()
@@ -129,13 +154,15 @@ bool Pack200Job::UnpackPackFile(const std::wstring& pack, const std::wstring& lo
     if (steps_)
         steps_->SetFormattedText(pack.c_str());
     DWORD exitCode = 0;
+    // A JAR left by an earlier run would pass for the tool's work.
+    ::DeleteFileW(jar.c_str());
     // The tool's exit code says nothing the JAR file does not.
     RunProcessAndWait(unpack200_, arguments, &exitCode, kUnpackCreationFlags);
     bool unpacked = FileExists(jar);
     if (unpacked) {
         ::DeleteFileW(pack.c_str());
     } else {
-        ShowErrorText(FormatTextById(IDS_JAR_NOT_UNPACKED, {GetFileName(jar), ReadTextFile(log)}), false);
+        ShowError(FormatTextById(IDS_JAR_NOT_UNPACKED, {GetFileName(jar), ReadTextFile(log)}));
     }
     ::DeleteFileW(log.c_str());
     if (steps_)

@@ -39,10 +39,14 @@ private:
     static DWORD WINAPI Worker(void* job) noexcept;
     int Work();
     int UnpackAll(const std::vector<std::wstring>& packed);
+    // Owned by the step dialog when there is one.
+    void ShowError(const std::wstring& text) const;
 
     std::vector<std::wstring> folders_;
     std::wstring unpack200_;
     StepProgress* steps_ = nullptr;
+    // Runs the step dialog.
+    DWORD dialogThread_ = 0;
     HANDLE readyEvent_ = nullptr;
     CallbackFailure failure_;
 };

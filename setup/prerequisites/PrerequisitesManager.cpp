@@ -237,6 +237,9 @@ int PrerequisitesManager::PrepareInstalls(bool noUi)
 
 void PrerequisitesManager::RunInstalls(ProgressSink* sink)
 {
+    // A cancelled run extracts nothing more and writes no resume entry.
+    if (sink && sink->IsCancelled())
+        return;
     // A file that was not extracted fails to start, which ends the list.
     PrepareInstalls(true);
     const std::wstring format = sink ? LoadResString(IDS_INSTALLING) : std::wstring();

@@ -32,6 +32,8 @@ constexpr int kUrlWidth = 100;
 constexpr int kSizeWidth = 70;
 constexpr int kStatusWidth = 80;
 constexpr std::uint64_t kKilobyte = 1024;
+// As often as the downloader reconnects.
+constexpr int kShortRestartLimit = 6;
 
 int AsInt(std::uint64_t value)
 {
@@ -104,6 +106,7 @@ LRESULT DownloadPage::OnSetActive()
         FillList();
         current_ = 0;
         roundStart_ = 0;
+        shortRestarts_ = 0;
         StartItem();
     }
     return 0;
@@ -129,14 +132,36 @@ void DownloadPage::FillList()
     ::SendDlgItemMessageW(Handle(), IDC_OVERALL_BAR, PBM_SETPOS, 0, 0);
 }
 
+DownloadQueueItem* DownloadPage::CurrentItem()
+{
+    std::vector<DownloadQueueItem>& items = sheet.manager.queue.items;
+    if (current_ < 0 || static_cast<std::size_t>(current_) >= items.size())
+        return nullptr;
+    return &items[static_cast<std::size_t>(current_)];
+}
+
+void DownloadPage::PostForAttempt(UINT message)
+{
+    ::PostMessageW(Handle(), message, attempt_, 0);
+}
+
+void DownloadPage::PostReport(std::function<void()> report)
+{
+    PostWork(Handle(), [this, attempt = workerAttempt_.load(), report = std::move(report)] {
+        if (attempt == attempt_)
+            report();
+    });
+}
+
 void DownloadPage::StartItem()
 {
     const DownloadQueue& queue = sheet.manager.queue;
-    if (current_ < 0 || static_cast<std::size_t>(current_) >= queue.items.size()) {
+    const DownloadQueueItem* current = CurrentItem();
+    if (!current) {
         EndRound();
         return;
     }
-    const DownloadQueueItem& item = queue.items[static_cast<std::size_t>(current_)];
+    const DownloadQueueItem& item = *current;
     itemBytes_ = 0;
     itemSize_ = item.size > 0 ? static_cast<std::uint64_t>(item.size) : 0;
     ::SendDlgItemMessageW(Handle(), IDC_ITEM_BAR, PBM_SETRANGE32, 0, AsInt(itemSize_));
@@ -159,6 +184,7 @@ void DownloadPage::StartItem()
     speedMark_ = 0;
     announced_ = 0;
     itemEnded_ = false;
+    workerAttempt_ = ++attempt_;
     const DWORD started = target_.empty() ? ERROR_INVALID_NAME : job_.Start(target_, false, item.url);
     if (started != 0)
         OnError(started);
@@ -171,7 +197,7 @@ void DownloadPage::Start(std::uint64_t amount, const wchar_t*)
     const bool mismatch = amount > 0 && exactSize > 0 && amount != exactSize;
     if (mismatch)
         stopping_ = true;
-    PostWork(Handle(), [this, amount] { OnStart(amount); });
+    PostReport([this, amount] { OnStart(amount); });
 }
 
 void DownloadPage::OnStart(std::uint64_t length)
@@ -179,8 +205,10 @@ void DownloadPage::OnStart(std::uint64_t length)
     sheet.EnableButton(kWizardBack, true);
     ::EnableWindow(Item(IDC_PAUSE), TRUE);
     sheet.EnableButton(kWizardFinish, false);
-    const DownloadQueueItem& item = sheet.manager.queue.items[static_cast<std::size_t>(current_)];
-    unknownSize_ = item.size == 0;
+    DownloadQueueItem* item = CurrentItem();
+    if (!item)
+        return;
+    unknownSize_ = item->size == 0;
     if (length == 0) {
         sizeCheckAtEnd_ = !unknownSize_;
         return;
@@ -191,7 +219,7 @@ void DownloadPage::OnStart(std::uint64_t length)
         CheckSize(true);
         return;
     }
-    sheet.manager.queue.items[static_cast<std::size_t>(current_)].size = AsInt(length);
+    item->size = AsInt(length);
     sizeCheckAtEnd_ = true;
     itemSize_ = length;
     ::SendDlgItemMessageW(Handle(), IDC_ITEM_BAR, PBM_SETRANGE32, 0, AsInt(itemSize_));
@@ -200,8 +228,8 @@ void DownloadPage::OnStart(std::uint64_t length)
 
 bool DownloadPage::CheckSize(bool stop)
 {
-    const std::uint64_t size = static_cast<std::uint64_t>(sheet.manager.queue.items[static_cast<std::size_t>(current_)].size);
-    if (announced_ == size)
+    const DownloadQueueItem* item = CurrentItem();
+    if (item && announced_ == static_cast<std::uint64_t>(item->size))
         return true;
     ++failed_;
     SetStatus(LoadResString(IDS_WRONG_SIZE));
@@ -214,7 +242,7 @@ bool DownloadPage::CheckSize(bool stop)
 
 void DownloadPage::ItemProgress(std::uint64_t value)
 {
-    PostWork(Handle(), [this, value] {
+    PostReport([this, value] {
         if (firstProgress_) {
             // Bytes of an earlier partial download.
             firstProgress_ = false;
@@ -232,14 +260,15 @@ void DownloadPage::ItemProgress(std::uint64_t value)
 
 void DownloadPage::Finish(int)
 {
-    PostWork(Handle(), [this] { OnFinish(); });
+    PostReport([this] { OnFinish(); });
 }
 
 void DownloadPage::OnFinish()
 {
-    if (itemEnded_)
+    const DownloadQueueItem* item = CurrentItem();
+    if (itemEnded_ || !item)
         return;
-    bool sizeMatches = announced_ == static_cast<std::uint64_t>(sheet.manager.queue.items[static_cast<std::size_t>(current_)].size);
+    bool sizeMatches = announced_ == static_cast<std::uint64_t>(item->size);
     if (sizeCheckAtEnd_) {
         announced_ = GetFileSizeByName(target_);
         sizeMatches = CheckSize(false);
@@ -253,7 +282,10 @@ void DownloadPage::OnFinish()
 
 bool DownloadPage::VerifyMd5()
 {
-    const auto index = static_cast<std::size_t>(sheet.manager.queue.items[static_cast<std::size_t>(current_)].prerequisite);
+    const DownloadQueueItem* item = CurrentItem();
+    if (!item)
+        return false;
+    const auto index = static_cast<std::size_t>(item->prerequisite);
     Prerequisite& prerequisite = sheet.manager.options.prerequisites[index];
     if (prerequisite.md5.empty()) {
         prerequisite.downloaded = true;
@@ -282,14 +314,15 @@ bool DownloadPage::VerifyMd5()
 
 void DownloadPage::Error(const wchar_t*, std::uint32_t code)
 {
-    PostWork(Handle(), [this, code] { OnError(code); });
+    PostReport([this, code] { OnError(code); });
 }
 
 void DownloadPage::OnError(std::uint32_t code)
 {
     if (!active_ || itemEnded_)
         return;
-    if (code == kDownloadEndedShort) {
+    if (code == kDownloadEndedShort && shortRestarts_ < kShortRestartLimit) {
+        ++shortRestarts_;
         // The downloader goes on with its partial file.
         overallDone_ -= std::min(overallDone_, itemBytes_);
         RestartItem();
@@ -316,9 +349,10 @@ bool DownloadPage::WorkerRunning() const
 void DownloadPage::PollWorker()
 {
     if (WorkerRunning()) {
-        ::PostMessageW(Handle(), kPollWorker, 0, 0);
+        PostForAttempt(kPollWorker);
         return;
     }
+    shortRestarts_ = 0;
     if (current_ < 0) {
         current_ = 0;
         StartItem();
@@ -330,17 +364,17 @@ void DownloadPage::PollWorker()
         EndRound();
         return;
     }
-    ::PostMessageW(Handle(), kPageRefresh, 0, 0);
+    PostForAttempt(kPageRefresh);
 }
 
 void DownloadPage::RestartItem()
 {
     stopping_ = true;
     if (WorkerRunning()) {
-        ::PostMessageW(Handle(), kRestartItem, 0, 0);
+        PostForAttempt(kRestartItem);
         return;
     }
-    ::PostMessageW(Handle(), kPageRefresh, 0, 0);
+    PostForAttempt(kPageRefresh);
 }
 
 void DownloadPage::EndRound()
@@ -368,7 +402,7 @@ void DownloadPage::Restart()
     current_ = -1;
     stopping_ = true;
     roundStart_ = 0;
-    ::PostMessageW(Handle(), kPollWorker, 0, 0);
+    PostForAttempt(kPollWorker);
 }
 
 void DownloadPage::TogglePause()
@@ -445,9 +479,11 @@ LRESULT DownloadPage::OnWizardNext()
 
 LRESULT DownloadPage::OnWizardBack()
 {
-    // The worker waits until the page comes back and restarts the round.
+    // The worker waits until the page comes back and restarts the round;
+    // what it and the round's messages report meanwhile is ignored.
     paused_ = true;
     returning_ = true;
+    ++attempt_;
     return 0;
 }
 
@@ -455,13 +491,17 @@ std::optional<LRESULT> DownloadPage::HandlePageMessage(UINT message, WPARAM wPar
 {
     switch (message) {
     case kPageRefresh:
-        StartItem();
-        return 0;
     case kPollWorker:
-        PollWorker();
-        return 0;
     case kRestartItem:
-        RestartItem();
+        // Of a round that Back has ended.
+        if (wParam != attempt_)
+            return 0;
+        if (message == kPageRefresh)
+            StartItem();
+        else if (message == kPollWorker)
+            PollWorker();
+        else
+            RestartItem();
         return 0;
     case WM_TIMER:
         if (wParam != kSpeedTimer)

@@ -5,11 +5,13 @@
 // ProgressSink; what it changes on the page is handed to the page's thread.
 
 #include "setup/download/DownloadJob.h"
+#include "setup/download/DownloadQueue.h"
 #include "setup/download/ProgressSink.h"
 #include "setup/wizard/PrerequisitesWizardPage.h"
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // The share of the overall progress of an item whose size is unknown.
@@ -61,6 +63,12 @@ private:
     void SetStatus(const std::wstring& text);
     void SelectRow(int row);
     bool WorkerRunning() const;
+    // The item of current_, none when it names no item (before a restart).
+    DownloadQueueItem* CurrentItem();
+    // Posts one of the page's own messages for the current attempt.
+    void PostForAttempt(UINT message);
+    // Runs the worker's report on the page unless its attempt has ended.
+    void PostReport(std::function<void()> report);
 
     HWND list_ = nullptr;
 
@@ -86,6 +94,13 @@ private:
     bool unknownSize_ = false;
     // The item's outcome is known; later reports of its worker are ignored.
     bool itemEnded_ = false;
+    // Counts the starts of the page's download workers and its returns from
+    // Back: a report or message of an earlier attempt is ignored.
+    unsigned attempt_ = 0;
+    // The attempt of the running worker; read by it.
+    std::atomic<unsigned> workerAttempt_{0};
+    // The times the current item's transfer ended short and was taken up.
+    int shortRestarts_ = 0;
     // Read by the worker.
     std::atomic<bool> paused_{false};
     std::atomic<bool> stopping_{false};

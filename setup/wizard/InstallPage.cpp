@@ -124,6 +124,11 @@ void InstallPage::Error(const wchar_t*, std::uint32_t code)
     ++current_;
 }
 
+bool InstallPage::IsCancelled()
+{
+    return closed_ || sheet.manager.mustStop;
+}
+
 void InstallPage::Finish(int)
 {
     ::PostMessageW(Handle(), kPageRefresh, 0, 0);
@@ -179,10 +184,6 @@ std::optional<LRESULT> InstallPage::HandlePageMessage(UINT message, WPARAM wPara
     switch (message) {
     case kPageRefresh:
         OnRunnerDone();
-        return 0;
-    case WM_ENDSESSION:
-        if (wParam)
-            sheet.manager.mustStop = true;
         return 0;
     case WM_DESTROY:
         closed_ = true;

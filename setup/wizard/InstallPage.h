@@ -24,7 +24,8 @@ public:
     void Finish(int result) override;
     void SetItemText(const wchar_t* text) override;
     void ItemProgress(std::uint64_t value) override;
-    bool IsCancelled() override { return closed_; }
+    // Also when Windows ends the session.
+    bool IsCancelled() override;
     bool IsPaused() override { return false; }
     void Error(const wchar_t* text, std::uint32_t code) override;
 

@@ -96,7 +96,7 @@ bool OpenSitesPage::OnWizardFinish()
     if (!sheet.manager.AnyWorkLeft())
         return true;
     ShowMessageBox(Handle(), LoadResString(IDS_REQUIRED_STILL_MISSING), L"", MB_OK | MB_ICONERROR);
-    ::PostMessageW(Sheet(), PSM_SETCURSEL, static_cast<WPARAM>(sheet.pagesBeforeList), 0);
+    ::SendMessageW(Sheet(), PSM_SETCURSEL, static_cast<WPARAM>(sheet.pagesBeforeList), 0);
     return false;
 }
 

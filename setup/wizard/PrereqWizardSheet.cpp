@@ -169,6 +169,12 @@ std::optional<LRESULT> PrereqWizardSheet::HandleMessage(UINT message, WPARAM wPa
         PlacePage(CurrentPage());
         return result;
     }
+    case WM_ENDSESSION:
+        // Windows tells the top-level window only; the install page's runner
+        // starts no further installer.
+        if (wParam)
+            manager.mustStop = true;
+        return 0;
     case WM_GETMINMAXINFO:
         resize_.LimitMinimum(*reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;

@@ -18,6 +18,8 @@ is the byte i % 251 at position i):
   /nolength/N  without Content-Length; with Range, 206 and the rest
   /stall/N     announces N, or the rest with Range, and sends nothing
   /slow/N      as /data/N in 1 KiB pieces, 20 ms apart
+  /hang/N      takes the request and never answers
+  /tohttp/N    redirects to /data/N on the plain HTTP server
   /status/C    answers the status C with no content
   /files/NAME  the file NAME of FILES_DIR, with Range support
 FTP (anonymous, read-only): /data.bin (150,000 bytes) and /short.bin, whose
@@ -37,6 +39,7 @@ import time
 LIFETIME = 3600  # a server left behind by an aborted run ends by itself
 FTP_SIZE = 150000
 SHORT_BY = 1000
+HANG_SECONDS = 600
 
 
 def content(size, start=0):
@@ -45,6 +48,7 @@ def content(size, start=0):
 
 class Handler(http.server.BaseHTTPRequestHandler):
     files_dir = "."
+    http_port = 0
 
     def log_message(self, format, *args):
         sys.stderr.write("%s %s\n" % (self.address_string(), format % args))
@@ -128,6 +132,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         elif kind == "slow":
             self.send_ranged(whole, slow=True)
+        elif kind == "hang":
+            time.sleep(HANG_SECONDS)
+            self.close_connection = True
+        elif kind == "tohttp":
+            self.send_response(302)
+            self.send_header("Location", "http://127.0.0.1:%d/data/%s" % (self.http_port, argument))
+            self.send_header("Content-Length", "0")
+            self.end_headers()
         else:
             self.send_body(b"", status=404)
 
@@ -204,6 +216,7 @@ def serve(state_dir, files_dir):
     Handler.files_dir = files_dir
     make_certificates(state_dir)
     http_server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    Handler.http_port = http_server.server_address[1]
     ports = {"http": serve_http(http_server),
              "https": serve_http(https_server(state_dir, "server")),
              "untrusted": serve_http(https_server(state_dir, "untrusted")),

@@ -3,6 +3,7 @@
 #include "setup/download/DownloadResults.h"
 #include "setup/download/HttpStatusOutcome.h"
 #include "setup/download/WinInetDownloader.h"
+#include "setup/ui/Messages.h"
 #include "tests/DownloadServers.h"
 #include "tests/NarrowText.h"
 #include "tests/unit/WorkFolder.h"
@@ -36,7 +37,9 @@ TEST(JudgeHttpStatus, TheAnswerDecidesLengthOffsetAndResult)
         {200, 1000, 0, {0, 1000, 0}},
         // A server that ignores the range sends the whole file again.
         {200, 1000, 400, {0, 1000, 0}},
-        {200, 1000, 1000, {kDownloadNothingLeft, 1000, 1000}},
+        // Even over a partial file that looks complete: it could only fail
+        // the same way again.
+        {200, 1000, 1000, {0, 1000, 0}},
         {200, 0, 400, {0, 0, 0}},
         {206, 600, 400, {0, 1000, 400}},
         {206, 0, 400, {0, 0, 400}},
@@ -46,7 +49,13 @@ TEST(JudgeHttpStatus, TheAnswerDecidesLengthOffsetAndResult)
         {403, 1000, 400, {kDownloadForbidden, 0, 0}},
         {404, 1000, 400, {kDownloadNotFound, 0, 400}},
         {410, 1000, 400, {kDownloadNotFound, 0, 400}},
-        {500, 30, 400, {0, 30, 0}},
+        // Refused range: asked again from the start; without a range an error.
+        {416, 0, 1000, {kAskAgainFromStart, 0, 0}},
+        {416, 0, 0, {HttpStatusResult(416), 0, 0}},
+        {400, 30, 400, {HttpStatusResult(400), 0, 400}},
+        {500, 30, 400, {HttpStatusResult(500), 0, 400}},
+        {503, 0, 0, {HttpStatusResult(503), 0, 0}},
+        {203, 30, 400, {0, 30, 0}},
     };
     for (const auto& c : cases) {
         const HttpStatusOutcome outcome = JudgeHttpStatus(c.status, c.contentLength, c.offset);
@@ -279,7 +288,11 @@ TEST_F(DownloadJobTest, APartialFileIsContinuedOrFetchedAgainAsTheServerAnswers)
         {L"/nolength/120000", ServedContent(50000), 0, 50000, 0},
         // 200: the partial file is made anew.
         {L"/norange/120000", garbage, 0, 0, 120000},
-        {L"/norange/120000", ServedContent(120000), kDownloadNothingLeft, 0, 0},
+        // A partial file as long as the file, or longer: fetched afresh,
+        // whether the server ignores the range or refuses it (416).
+        {L"/norange/120000", ServedContent(120000), 0, 0, 120000},
+        {L"/data/120000", ServedContent(120000), 0, 0, 120000},
+        {L"/data/120000", ServedContent(130000), 0, 0, 120000},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.path));
@@ -331,6 +344,10 @@ TEST_F(DownloadJobTest, RefusingAnswersEndTheDownloadWithoutAPartialFile)
         {L"410", kDownloadNotFound, true},
         {L"403", kDownloadForbidden, true},
         {L"401", kDownloadAuthenticationRequired, true},
+        {L"400", HttpStatusResult(400), true},
+        {L"416", HttpStatusResult(416), true},
+        {L"500", HttpStatusResult(500), true},
+        {L"503", HttpStatusResult(503), true},
         // Not modified is no failure to report.
         {L"304", kDownloadNotModified, false},
     };
@@ -343,6 +360,18 @@ TEST_F(DownloadJobTest, RefusingAnswersEndTheDownloadWithoutAPartialFile)
         EXPECT_FALSE(Exists(Part()));
         EXPECT_FALSE(Exists(Target()));
     }
+}
+
+TEST_F(DownloadJobTest, AServerThatNeverAnswersTimesOut)
+{
+    JobSink sink;
+    DownloadJob job(root, &sink, kShortRetryMs, 2000);
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(job.Start(L"file.bin", true, servers.Http(L"/hang/1000")), static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 40s);
+    EXPECT_EQ(sink.Calls(), (std::vector<std::wstring>{L"Error null 12002"}));
+    EXPECT_FALSE(Exists(Target()));
+    EXPECT_FALSE(Exists(Part()));
 }
 
 TEST_F(DownloadJobTest, WhatCannotBeFetchedFailsBeforeAnyConnection)
@@ -485,6 +514,16 @@ TEST_F(DownloadJobTest, AWholeFileArrivesOverHttpsFromATrustedServer)
     ExpectArrived(sink, 120000, 120000);
 }
 
+TEST_F(DownloadJobTest, ASecureDownloadRedirectedToPlainHttpFails)
+{
+    ASSERT_TRUE(TrustTestAuthority(servers.authorityFile));
+    JobSink sink;
+    EXPECT_EQ(Download(servers.Https(L"/tohttp/1000"), &sink),
+              static_cast<DWORD>(ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR));
+    EXPECT_FALSE(Exists(Target()));
+    EXPECT_FALSE(Exists(Part()));
+}
+
 BOOL CALLBACK FindOwnDialog(HWND window, LPARAM found)
 {
     DWORD process = 0;
@@ -529,6 +568,32 @@ TEST_F(DownloadJobTest, TheUserDecidesAboutACertificateNobodySigned)
         EXPECT_EQ(WaitForWorker(job), c.result);
         EXPECT_EQ(Exists(Target()), c.result == 0);
     }
+}
+
+// A quiet run: nothing may be shown.
+class QuietRun {
+public:
+    QuietRun() { UiEnabled = false; }
+    ~QuietRun() { UiEnabled = true; }
+};
+
+TEST_F(DownloadJobTest, AQuietRunRefusesACertificateNobodySignedWithoutAsking)
+{
+    QuietRun quiet;
+    JobSink sink;
+    DownloadJob job(root, &sink, kShortRetryMs);
+    ASSERT_EQ(job.Start(L"file.bin", false, servers.Untrusted(L"/data/1000")), 0u);
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    HWND shown = nullptr;
+    while (job.ExitCode() == STILL_ACTIVE && !shown && std::chrono::steady_clock::now() < until) {
+        ::EnumWindows(FindOwnDialog, reinterpret_cast<LPARAM>(&shown));
+        ::Sleep(20);
+    }
+    if (shown)
+        ::PostMessageW(shown, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(WaitForWorker(job), static_cast<DWORD>(ERROR_INTERNET_INVALID_CA));
+    EXPECT_FALSE(Exists(Target()));
 }
 
 }  // namespace
