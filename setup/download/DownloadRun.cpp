@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -259,9 +260,6 @@ private:
     UniqueFileHandle file_;
     DWORD offset_ = 0;
     DWORD announced_ = 0;
-    // Written by pending reads and queries when they complete.
-    DWORD available_ = 0;
-    DWORD read_ = 0;
     // A pending call was given up on: cancelled or timed out.
     bool abandoned_ = false;
     // The handle of a read or query given up on: closing it must wait until
@@ -269,7 +267,14 @@ private:
     HINTERNET writingCall_ = nullptr;
     // Reconnects in a row after which no data came.
     int fruitlessReconnects_ = 0;
-    std::vector<char> buffer_;
+    // What reads and queries write into, also when they complete after the
+    // worker gave up on them.
+    struct ReadBlock {
+        char data[kBufferSize];
+        DWORD available = 0;
+        DWORD read = 0;
+    };
+    std::unique_ptr<ReadBlock> block_ = std::make_unique<ReadBlock>();
 };
 
 DWORD DownloadRun::CreateEvents()
@@ -339,7 +344,6 @@ DWORD DownloadRun::Transfer()
     if (job_.sink)
         job_.sink->ItemProgress(offset_);
 
-    buffer_.resize(kBufferSize);
     for (;;) {
         DWORD available = 0;
         DWORD error = QueryAvailable(available);
@@ -363,7 +367,7 @@ DWORD DownloadRun::Transfer()
             continue;
         }
         DWORD written = 0;
-        if (!::WriteFile(file_.Get(), buffer_.data(), read, &written, nullptr) || written != read)
+        if (!::WriteFile(file_.Get(), block_->data, read, &written, nullptr) || written != read)
             return Fail(::GetLastError());
         fruitlessReconnects_ = 0;
         if (job_.sink)
@@ -684,25 +688,25 @@ DWORD DownloadRun::ReconnectForMore(DWORD error)
 
 DWORD DownloadRun::QueryAvailable(DWORD& available)
 {
-    available_ = 0;
+    block_->available = 0;
     const CallOutcome outcome = Invoke(kOperationQueryDataAvailable, [&] {
-        return static_cast<DWORD_PTR>(wininet_.InternetQueryDataAvailable(job_.handle, &available_, 0, 0));
+        return static_cast<DWORD_PTR>(wininet_.InternetQueryDataAvailable(job_.handle, &block_->available, 0, 0));
     });
     if (!outcome.result)
         return outcome.error;
-    available = outcome.error > 0 ? outcome.error : available_;
+    available = outcome.error > 0 ? outcome.error : block_->available;
     return 0;
 }
 
 DWORD DownloadRun::Read(DWORD wanted, DWORD& read)
 {
-    read_ = 0;
+    block_->read = 0;
     const CallOutcome outcome = Invoke(kOperationRead, [&] {
-        return static_cast<DWORD_PTR>(wininet_.InternetReadFile(job_.handle, buffer_.data(), wanted, &read_));
+        return static_cast<DWORD_PTR>(wininet_.InternetReadFile(job_.handle, block_->data, wanted, &block_->read));
     });
     if (!outcome.result)
         return outcome.error;
-    read = std::min(outcome.error > 0 ? outcome.error : read_, wanted);
+    read = std::min(outcome.error > 0 ? outcome.error : block_->read, wanted);
     return 0;
 }
 
@@ -721,10 +725,15 @@ void DownloadRun::CloseCurrent(std::atomic<HINTERNET>& which)
     ::ResetEvent(closingEvent_.Get());
     wininet_.InternetCloseHandle(handle);
     if (handle == writingCall_) {
-        // The handle closes once its pending call has ended, so the buffer
-        // is free only then.
         writingCall_ = nullptr;
-        ::WaitForSingleObject(closingEvent_.Get(), INFINITE);
+        // The handle goes once its pending call has ended. Wine ends a read
+        // that waits for data only when data or the end comes: while the
+        // handle has not gone, the call keeps its block for good and the run
+        // takes a new one.
+        if (::WaitForSingleObject(closingEvent_.Get(), kCloseWaitMs) != WAIT_OBJECT_0) {
+            static_cast<void>(block_.release());
+            block_ = std::make_unique<ReadBlock>();
+        }
         return;
     }
     // A call given up on completes once its handle is closed.

@@ -205,6 +205,36 @@ TEST_F(PrerequisitesWizard, CancelOnAnyPageEndsTheStepAndNoFurtherInstallerStart
     }
 }
 
+TEST_F(PrerequisitesWizard, TheEndOfTheSessionStopsBeforeTheNextInstallAndKeepsTheResumeEntry)
+{
+    Place(L"stored");
+    std::ofstream(work_ / L"hold.txt") << "hold";
+    ChildProcess setup = Start(L"");
+    std::optional<Wizard> wizard = WaitForPage(setup, kWelcomePage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    ASSERT_TRUE(wizard->Press(kNext));
+    wizard = WaitForPage(setup, kListPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    ASSERT_TRUE(wizard->Press(kNext));
+    wizard = WaitForPage(setup, kInstallPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    ASSERT_TRUE(WaitForRowStatus(wizard->Control(kInstallPage), 0, 1, L"Installing..."));
+    // Windows tells the top-level window only.
+    ::SendMessageW(wizard->sheet.Handle(), WM_ENDSESSION, TRUE, 0);
+    fs::remove(work_ / L"hold.txt");
+
+    // The first installer's end finishes the page: the second never starts.
+    ASSERT_TRUE(WaitUntil([&] { return wizard->Enabled(kBack); }, 30s)) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(ListViewText(wizard->Control(kInstallPage), 1, 1), L"Pending");
+    ASSERT_TRUE(wizard->Press(IDCANCEL));
+    std::optional<DWORD> code = setup.WaitForExit(30s);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(*code, kStopped);
+    EXPECT_EQ(Installs(), FirstLine());
+    EXPECT_EQ(Reboots(), "");
+    EXPECT_TRUE(RunValueExists());
+}
+
 TEST_F(PrerequisitesWizard, AMandatoryPrerequisiteCannotBeSkippedAndTheOtherComesBackWithInstall)
 {
     constexpr int kInstallEntry = 32778;
@@ -480,6 +510,54 @@ TEST_F(WizardDownloads, BackDuringADownloadPausesItAndNextStartsTheRoundAgain)
     EXPECT_EQ(ListViewText(wizard->Control(kDownloads), 0, 2), L"Finished");
     // The download went on from its partial file.
     EXPECT_EQ(ReadAll(work_ / L"Slow" / L"300000"), ServedContent(kSize));
+
+    ASSERT_TRUE(wizard->Press(IDCANCEL));
+    std::optional<DWORD> code = setup.WaitForExit(30s);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(*code, kStopped);
+}
+
+TEST_F(WizardDownloads, BackDuringTheLastItemOfARoundAgainAndAgainLeavesTheRoundToTheNextVisit)
+{
+    constexpr int kSize = 200000;
+    ChildProcess setup = Start({{L"Small", L"/data/2000", 2000, L""},
+                                {L"Last", L"/slow/200000", kSize, Md5Of(ServedContent(kSize))}});
+    std::optional<Wizard> wizard = WaitForPage(setup, kListPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    for (int visit = 0; visit < 4; ++visit) {
+        SCOPED_TRACE(visit);
+        ASSERT_TRUE(wizard->Press(kNext));
+        wizard = WaitForPage(setup, kDownloadPage);
+        ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+        const Window list = wizard->Control(kDownloads);
+        // The last row is the last item of the round, whether the first is
+        // still to download or not.
+        ASSERT_TRUE(WaitUntil(
+            [&] {
+                const int last = ListViewCount(list) - 1;
+                return last >= 0 && ListViewText(list, last, 0) == servers_.Http(L"/slow/200000") &&
+                       ListViewText(list, last, 2) != L"Pending" && wizard->Enabled(kBack);
+            },
+            30s))
+            << Narrow(DescribeWindows(setup));
+        ASSERT_TRUE(wizard->Press(kBack));
+        wizard = WaitForPage(setup, kListPage);
+        ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+        // Nothing of the left round goes on here: no message, no next page.
+        std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 1s);
+        EXPECT_FALSE(box) << Narrow(box->text);
+        wizard = WaitForPage(setup, kListPage);
+        ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    }
+    ASSERT_TRUE(wizard->Press(kNext));
+    wizard = WaitForPage(setup, kDownloadPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    ASSERT_TRUE(wizard->Control(kDownloadPage).Click(ClickMethod::ButtonClick));
+    ASSERT_TRUE(WaitUntil([&] { return wizard->Enabled(kNext); }, 60s)) << Narrow(DescribeWindows(setup));
+    const Window list = wizard->Control(kDownloads);
+    EXPECT_EQ(ListViewText(list, ListViewCount(list) - 1, 2), L"Finished");
+    EXPECT_EQ(ReadAll(work_ / L"Small" / L"2000"), ServedContent(2000));
+    EXPECT_EQ(ReadAll(work_ / L"Last" / L"200000"), ServedContent(kSize));
 
     ASSERT_TRUE(wizard->Press(IDCANCEL));
     std::optional<DWORD> code = setup.WaitForExit(30s);

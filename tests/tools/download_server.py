@@ -19,6 +19,8 @@ is the byte i % 251 at position i):
   /stall/N     announces N, or the rest with Range, and sends nothing
   /slow/N      as /data/N in 1 KiB pieces, 20 ms apart
   /hang/N      takes the request and never answers
+  /halt/N      without Range, announces N, sends half and then nothing;
+               with Range, the rest as /data/N
   /tohttp/N    redirects to /data/N on the plain HTTP server
   /status/C    answers the status C with no content
   /files/NAME  the file NAME of FILES_DIR, with Range support
@@ -83,12 +85,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
         else:
             self.send_body(whole[start:], status=206, length=length, start=start, total=len(whole), slow=slow)
 
-    def drop_halfway(self, whole):
+    def drop_halfway(self, whole, stall=False):
         self.send_response(200)
         self.send_header("Content-Length", str(len(whole)))
         self.end_headers()
         self.wfile.write(whole[:len(whole) // 2])
         self.wfile.flush()
+        if stall:
+            time.sleep(HANG_SECONDS)
         self.connection.shutdown(socket.SHUT_RDWR)
         self.close_connection = True
 
@@ -132,6 +136,11 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.close_connection = True
         elif kind == "slow":
             self.send_ranged(whole, slow=True)
+        elif kind == "halt":
+            if self.range_start() is None:
+                self.drop_halfway(whole, stall=True)
+            else:
+                self.send_ranged(whole)
         elif kind == "hang":
             time.sleep(HANG_SECONDS)
             self.close_connection = True

@@ -362,16 +362,30 @@ TEST_F(DownloadJobTest, RefusingAnswersEndTheDownloadWithoutAPartialFile)
     }
 }
 
-TEST_F(DownloadJobTest, AServerThatNeverAnswersTimesOut)
+TEST_F(DownloadJobTest, AServerThatStopsAnsweringTimesOut)
 {
-    JobSink sink;
-    DownloadJob job(root, &sink, kShortRetryMs, 2000);
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(job.Start(L"file.bin", true, servers.Http(L"/hang/1000")), static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 40s);
-    EXPECT_EQ(sink.Calls(), (std::vector<std::wstring>{L"Error null 12002"}));
-    EXPECT_FALSE(Exists(Target()));
-    EXPECT_FALSE(Exists(Part()));
+    constexpr DWORD kCallLimitMs = 2000;
+    {
+        SCOPED_TRACE("no answer at all");
+        JobSink sink;
+        DownloadJob job(root, &sink, kShortRetryMs, kCallLimitMs);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(job.Start(L"file.bin", true, servers.Http(L"/hang/1000")),
+                  static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 40s);
+        EXPECT_EQ(sink.Calls(), (std::vector<std::wstring>{L"Error null 12002"}));
+        EXPECT_FALSE(Exists(Target()));
+        EXPECT_FALSE(Exists(Part()));
+    }
+    {
+        SCOPED_TRACE("no more data halfway: the read given up on, the rest asked for");
+        JobSink sink;
+        DownloadJob job(root, &sink, kShortRetryMs, kCallLimitMs);
+        const auto started = std::chrono::steady_clock::now();
+        EXPECT_EQ(job.Start(L"file.bin", true, servers.Http(L"/halt/120000")), 0u);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 40s);
+        ExpectArrived(sink, 120000, 120000);
+    }
 }
 
 TEST_F(DownloadJobTest, WhatCannotBeFetchedFailsBeforeAnyConnection)
