@@ -21,11 +21,13 @@ namespace {
 // No console window, detached from ours.
 constexpr DWORD kUnpackCreationFlags = CREATE_NO_WINDOW | DETACHED_PROCESS;
 
-// The step dialog that the thread runs modally: its one visible, enabled
-// top-level window.
+// The step dialog that the thread runs modally: its one enabled top-level
+// dialog window, which may not be shown yet.
 BOOL CALLBACK FindModalWindow(HWND window, LPARAM found) noexcept
 {
-    if (!::IsWindowVisible(window) || !::IsWindowEnabled(window))
+    wchar_t name[8] = L"";
+    ::GetClassNameW(window, name, 8);
+    if (std::wstring_view(name) != L"#32770" || !::IsWindowEnabled(window))
         return TRUE;
     *reinterpret_cast<HWND*>(found) = window;
     return FALSE;

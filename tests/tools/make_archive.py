@@ -4,8 +4,9 @@
 Layout, numbers little-endian:
   b"TXA1", u32 outcome, u32 file count, then per file
   u32 name length in UTF-16 units, the name (UTF-16LE), u64 size, the bytes.
-The outcome is what the library's ExtractAllFiles answers: 0 or 1 after every
-file is written, 3 (failure) or 5 (cancelled) after the first one. Names are
+The outcome is what the library's ExtractAllFiles answers: 0, 1 or 2 after every
+file is written (2 also announces a total its progress falls short of), 3
+(failure) or 5 (cancelled) after the first one. Names are
 written as given, so an archive can also hold a name the library must refuse.
 """
 

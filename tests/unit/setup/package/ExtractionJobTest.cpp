@@ -104,6 +104,8 @@ TEST_F(ExtractionJobTest, TheWorkerReportsEveryEntryAndEveryChunkOnceTheDialogIs
                   L"item 0", L"file " + Shown(L"prereq\\empty.txt"), L"advance 0",
                   L"item 200003", L"file " + Shown(L"cabs\\data1.cab"),
                   L"advance 65536", L"advance 131072", L"advance 196608", L"advance 200003",
+                  // Once the job is done, whatever the progress reached.
+                  L"close",
               }));
 }
 
@@ -150,13 +152,13 @@ TEST_F(ExtractionJobTest, WithoutRoomTheUserIsAskedAndARefusalEndsTheJob)
         const std::vector<std::wstring> log = progress.TakeLog();
         const std::wstring question = L"space " + At(L"x\\") + L' ' + std::to_wstring(archive.Entries()[1].record.size);
         EXPECT_EQ(std::count(log.begin(), log.end(), question), c.withPrompt ? 1 : 0);
-        EXPECT_EQ(std::count(log.begin(), log.end(), L"close"), c.result == ExtractionResult::Done ? 0 : 1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), L"close"), 1);
     }
 }
 
-// The real dialog: it ends by itself once the reported progress reaches the
-// total, even a total of zero, and the job closes it when it fails.
-TEST_F(ExtractionJobTest, TheProgressDialogEndsAtTheTotalOrWhenTheJobFails)
+// The real dialog ends when the job has ended, whether the reported progress
+// reached the total or not.
+TEST_F(ExtractionJobTest, TheProgressDialogEndsWithTheJob)
 {
     const struct {
         const wchar_t* package;
@@ -167,6 +169,8 @@ TEST_F(ExtractionJobTest, TheProgressDialogEndsAtTheTotalOrWhenTheJobFails)
         {L"empty", ExtractionResult::Done, false},
         {L"compressed_0", ExtractionResult::Done, false},
         {L"compressed_two_0", ExtractionResult::Done, false},
+        // The library's progress stops short of the total it announced.
+        {L"compressed_2", ExtractionResult::Done, false},
         {L"compressed_jars", ExtractionResult::Done, true},
         {L"compressed_3", ExtractionResult::LibraryFailed, false},
         {L"compressed_5", ExtractionResult::Cancelled, false},
@@ -270,10 +274,13 @@ TEST_F(CompressedExtraction, TheLibrarysAnswerDecidesTheResult)
     const struct {
         const wchar_t* package;
         int result;
+        // What the library announces beyond the files.
+        std::size_t extraTotal = 0;
     } cases[] = {
         {L"compressed_0", ExtractionResult::Done},
         // Any answer but 3 and 5 is success.
         {L"compressed_1", ExtractionResult::Done},
+        {L"compressed_2", ExtractionResult::Done, 4096},
         {L"compressed_delta", ExtractionResult::Done},
         {L"compressed_3", ExtractionResult::LibraryFailed},
         {L"compressed_5", ExtractionResult::Cancelled},
@@ -289,11 +296,12 @@ TEST_F(CompressedExtraction, TheLibrarysAnswerDecidesTheResult)
         EXPECT_EQ(run.msi.path, L"\\\\?\\" + At(L"x\\main.msi"));
         const bool done = c.result == ExtractionResult::Done;
         EXPECT_EQ(std::count(run.log.begin(), run.log.end(), L"mark 1 1"), done ? 1 : 0);
-        // A failure before the job leaves no dialog to close.
+        // The job closes the dialog it opened, also after a success; a
+        // failure before the job leaves none to close.
         const auto opened = std::count(run.log.begin(), run.log.end(), L"modal");
-        EXPECT_EQ(std::count(run.log.begin(), run.log.end(), L"close"), done ? 0 : opened);
+        EXPECT_EQ(std::count(run.log.begin(), run.log.end(), L"close"), opened);
         if (done) {
-            EXPECT_EQ(run.log.front(), L"total " + std::to_wstring(msi.size() + cabinet.size()));
+            EXPECT_EQ(run.log.front(), L"total " + std::to_wstring(msi.size() + cabinet.size() + c.extraTotal));
             EXPECT_EQ(Read(L"x\\main.msi"), msi);
             EXPECT_EQ(Read(L"x\\cabs\\data.cab"), cabinet);
         }

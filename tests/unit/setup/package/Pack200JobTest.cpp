@@ -3,7 +3,9 @@
 #include "core/PathText.h"
 #include "core/SystemPaths.h"
 #include "setup/package/ExtractionResults.h"
+#include "resources/StringIds.h"
 #include "setup/ui/Messages.h"
+#include "setup/ui/SetupUi.h"
 #include "tests/NarrowText.h"
 #include "tests/unit/PackageFixtures.h"
 #include "tests/unit/WorkFolder.h"
@@ -12,6 +14,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -131,6 +134,8 @@ TEST_F(Pack200JobTest, AFileTheToolCannotUnpackEndsTheJobAndTheFilesAfterItStayP
     MakeFolder(L"second");
     AddRuntime(L"first");
     MakeFile(L"first\\bad.jar.pack", "corrupt");
+    // Left by an earlier run in a kept folder: it must not pass for the tool's work.
+    MakeFile(L"first\\bad.jar", "old");
     MakeFile(L"second\\good.jar.pack", "good");
     EXPECT_EQ(Pack200Job({At(L"first"), At(L"second")}).Run(nullptr), ExtractionResult::LibraryFailed);
     EXPECT_FALSE(Exists(At(L"first\\bad.jar")));
@@ -164,6 +169,40 @@ TEST_F(Pack200JobTest, CancelAfterTheFirstOfThreeLeavesTheOthersPacked)
     ASSERT_EQ(log.size(), 4u);
     EXPECT_EQ(log[2], L"step");
     EXPECT_EQ(log[3], L"close");
+}
+
+BOOL CALLBACK FindMessageBox(HWND window, LPARAM found)
+{
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    if (process != ::GetCurrentProcessId() || !::IsWindowVisible(window) || !::GetDlgItem(window, 0xFFFF))
+        return TRUE;
+    *reinterpret_cast<HWND*>(found) = window;
+    return FALSE;
+}
+
+TEST_F(Pack200JobTest, ItsMessageIsOwnedByTheStepDialog)
+{
+    UiEnabled = true;
+    MakeFolder(L"first");
+    MakeFile(L"first\\a.jar.pack");
+    bool ownerIsStepDialog = false;
+    std::thread answer([&] {
+        HWND box = nullptr;
+        for (int tries = 0; tries < 1500 && !box; ++tries) {
+            ::EnumWindows(FindMessageBox, reinterpret_cast<LPARAM>(&box));
+            ::Sleep(20);
+        }
+        if (!box)
+            return;
+        ownerIsStepDialog = ::GetDlgItem(::GetWindow(box, GW_OWNER), IDC_PROGRESS_BAR) != nullptr;
+        ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+    });
+    SetupUi ui;
+    // No runtime: the message that one is needed.
+    EXPECT_EQ(Pack200Job({At(L"first")}).Run(ui.GetProgress().steps), ExtractionResult::LibraryFailed);
+    answer.join();
+    EXPECT_TRUE(ownerIsStepDialog);
 }
 
 }  // namespace
