@@ -7,6 +7,7 @@
 #include "tests/e2e/ServedSetupTest.h"
 #include "tests/e2e/SetupFiles.h"
 #include "tests/harness/ChildProcess.h"
+#include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,32 @@ protected:
                  L"SearchType1=0\nSearchString1=" + (work_ / L"absent.dll").wstring() + L"\n");
         ChildProcess setup((work_ / L"setup.exe").wstring());
         std::optional<DWORD> code = setup.WaitForExit(60s);
+        if (!code)
+            ADD_FAILURE() << Narrow(DescribeWindows(setup));
+        return code;
+    }
+
+    // Runs the setup with /exenoui and a prerequisite from the URL, without a
+    // size or digest to check; its exit code, and whether any window of it
+    // was seen meanwhile.
+    std::optional<DWORD> RunQuietlyFrom(const std::wstring& url, bool& windowSeen)
+    {
+        WriteIni(work_ / L"setup.ini",
+                 L"[GeneralOptions]\nProductName=Download fixture\n"
+                 L"[PREREQUISITES]\nApp1=Tool\n"
+                 L"[Tool]\nUrl=" + url + L"\n"
+                 L"CommandLine=/log \"" + Log().wstring() + L"\"\n"
+                 L"SearchType1=0\nSearchString1=" + (work_ / L"absent.dll").wstring() + L"\n");
+        ChildProcess setup((work_ / L"setup.exe").wstring(), {.arguments = L"/exenoui"});
+        windowSeen = false;
+        WaitUntil(
+            [&] {
+                if (!TopLevelWindows(setup.Id()).empty())
+                    windowSeen = true;
+                return setup.HasExited();
+            },
+            60s);
+        std::optional<DWORD> code = setup.WaitForExit(1s);
         if (!code)
             ADD_FAILURE() << Narrow(DescribeWindows(setup));
         return code;
@@ -86,6 +113,33 @@ TEST_F(PrerequisiteDownload, AFileAlreadyThereWithTheWrongDigestIsNotRun)
         EXPECT_FALSE(fs::exists(Log()));
         EXPECT_TRUE(fs::exists(work_ / placed));
         EXPECT_TRUE(IsInstallFixtureInstalled());
+    }
+}
+
+// The failed download unchecks the prerequisite, so the step goes on and the
+// product is installed; no file is taken for the installer and nothing is shown.
+TEST_F(PrerequisiteDownload, AQuietRunWhosePrerequisiteCannotBeFetchedRunsNoInstallerAndShowsNothing)
+{
+    const struct {
+        const char* name;
+        std::wstring url;
+        // The download's target.
+        std::wstring file;
+    } cases[] = {
+        {"an error answer", servers_.Http(L"/status/500"), L"500"},
+        {"a certificate nobody signed", servers_.Untrusted(std::wstring(L"/files/") + kInstaller), kInstaller},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool windowSeen = true;
+        std::optional<DWORD> code = RunQuietlyFrom(c.url, windowSeen);
+        ASSERT_TRUE(code);
+        EXPECT_EQ(*code, 0u);
+        EXPECT_FALSE(windowSeen);
+        EXPECT_FALSE(fs::exists(Log()));
+        EXPECT_TRUE(IsInstallFixtureInstalled());
+        RemoveInstallFixture();
+        EXPECT_FALSE(fs::exists(work_ / c.file));
     }
 }
 
