@@ -172,6 +172,8 @@ void PrerequisitesManager::WriteResumeEntry() const
 
 void PrerequisitesManager::OpenSites(ProgressSink* sink)
 {
+    if (sink && sink->IsCancelled())
+        return;
     // The user installs the prerequisite by hand and may restart Windows
     // before the setup goes on.
     WriteResumeEntry();

@@ -230,6 +230,24 @@ TEST_F(PrerequisitesManagerTest, AFailedDownloadUnchecksItsPrerequisiteAndTheNex
     EXPECT_EQ(tested.GetAction(1), kActionInstallDownloaded);
 }
 
+TEST_F(PrerequisitesManagerTest, ACancelledRunExtractsNothingAndWritesNoResumeEntry)
+{
+    options.prerequisites = {Described(L"Stored", kSetupFileSource, kPrerequisiteFromPackage),
+                             Described(L"Site", kOpenSiteSource, kPrerequisiteOpenSite, L"http://127.0.0.1/")};
+    PrerequisitesManager& tested = Manager();
+    const std::wstring package = At(L"cancelled-setup.exe");
+    archive.SetPackagePath(package);
+    RecordingSink sink;
+    sink.cancelled = true;
+    tested.OpenSites(&sink);
+    tested.RunInstalls(&sink);
+    EXPECT_TRUE(tested.runner.commands.empty());
+    EXPECT_TRUE(sink.calls.empty());
+    EXPECT_NE(::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Microsoft\\Windows\\CurrentVersion\\Run",
+                             package.c_str(), RRF_RT_REG_SZ, nullptr, nullptr, nullptr),
+              ERROR_SUCCESS);
+}
+
 TEST_F(PrerequisitesManagerTest, ADownloadThatFailsItsCheckIsDeletedAndEndsTheRound)
 {
     options.prerequisites = {
