@@ -123,13 +123,7 @@ TEST_F(Prerequisites, TheEndOfTheSessionStopsBeforeTheNextInstallAndKeepsTheResu
     ASSERT_TRUE(dialog) << Narrow(DescribeWindows(setup));
     ::SendMessageW(dialog->Handle(), WM_ENDSESSION, TRUE, 0);
     fs::remove(work_ / L"hold.txt");
-
-    std::optional<DWORD> code = setup.WaitForExit(30s);
-    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
-    EXPECT_EQ(*code, kStopped);
-    EXPECT_EQ(Installs(), FirstLine());
-    EXPECT_EQ(Reboots(), "");
-    EXPECT_TRUE(RunValueExists());
+    ExpectStoppedAfterTheFirstInstallWithTheResumeEntry(setup);
 }
 
 }  // namespace

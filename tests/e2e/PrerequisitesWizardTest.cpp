@@ -91,7 +91,17 @@ std::optional<Window> WaitForRowStatus(const Window& list, int row, int column, 
     return list;
 }
 
-class PrerequisitesWizard : public StoredPrerequisitesTest {};
+class PrerequisitesWizard : public StoredPrerequisitesTest {
+protected:
+    // From the welcome page on to the list page.
+    static std::optional<Wizard> PassWelcome(const ChildProcess& setup)
+    {
+        std::optional<Wizard> wizard = WaitForPage(setup, kWelcomePage);
+        if (!wizard || !wizard->Press(kNext))
+            return std::nullopt;
+        return WaitForPage(setup, kListPage);
+    }
+};
 
 TEST_F(PrerequisitesWizard, WelcomeListAndInstallPagesRunTheStoredInstallersAndAskBeforeTheRestart)
 {
@@ -210,10 +220,7 @@ TEST_F(PrerequisitesWizard, TheEndOfTheSessionStopsBeforeTheNextInstallAndKeepsT
     Place(L"stored");
     std::ofstream(work_ / L"hold.txt") << "hold";
     ChildProcess setup = Start(L"");
-    std::optional<Wizard> wizard = WaitForPage(setup, kWelcomePage);
-    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
-    ASSERT_TRUE(wizard->Press(kNext));
-    wizard = WaitForPage(setup, kListPage);
+    std::optional<Wizard> wizard = PassWelcome(setup);
     ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
     ASSERT_TRUE(wizard->Press(kNext));
     wizard = WaitForPage(setup, kInstallPage);
@@ -227,12 +234,7 @@ TEST_F(PrerequisitesWizard, TheEndOfTheSessionStopsBeforeTheNextInstallAndKeepsT
     ASSERT_TRUE(WaitUntil([&] { return wizard->Enabled(kBack); }, 30s)) << Narrow(DescribeWindows(setup));
     EXPECT_EQ(ListViewText(wizard->Control(kInstallPage), 1, 1), L"Pending");
     ASSERT_TRUE(wizard->Press(IDCANCEL));
-    std::optional<DWORD> code = setup.WaitForExit(30s);
-    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
-    EXPECT_EQ(*code, kStopped);
-    EXPECT_EQ(Installs(), FirstLine());
-    EXPECT_EQ(Reboots(), "");
-    EXPECT_TRUE(RunValueExists());
+    ExpectStoppedAfterTheFirstInstallWithTheResumeEntry(setup);
 }
 
 TEST_F(PrerequisitesWizard, AMandatoryPrerequisiteCannotBeSkippedAndTheOtherComesBackWithInstall)
@@ -241,10 +243,7 @@ TEST_F(PrerequisitesWizard, AMandatoryPrerequisiteCannotBeSkippedAndTheOtherCome
     constexpr int kSkipEntry = 32779;
     Place(L"stored");
     ChildProcess setup = Start(L"");
-    std::optional<Wizard> wizard = WaitForPage(setup, kWelcomePage);
-    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
-    ASSERT_TRUE(wizard->Press(kNext));
-    wizard = WaitForPage(setup, kListPage);
+    std::optional<Wizard> wizard = PassWelcome(setup);
     ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
     const Window list = wizard->Control(kListPage);
     // The context menu's entries act on the selected row.

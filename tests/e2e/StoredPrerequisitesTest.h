@@ -113,6 +113,18 @@ protected:
         return true;
     }
 
+    // The end of the session let the first installer finish and kept the
+    // second from starting.
+    void ExpectStoppedAfterTheFirstInstallWithTheResumeEntry(const ChildProcess& setup) const
+    {
+        std::optional<DWORD> code = setup.WaitForExit(std::chrono::seconds(30));
+        ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+        EXPECT_EQ(*code, kStopped);
+        EXPECT_EQ(Installs(), FirstLine());
+        EXPECT_EQ(Reboots(), "");
+        EXPECT_TRUE(RunValueExists());
+    }
+
     // The progress dialog once its text reads as given.
     static std::optional<Window> WaitForProgressText(const ChildProcess& setup, const std::wstring& text)
     {
