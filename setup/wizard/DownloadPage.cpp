@@ -4,12 +4,12 @@
 #include "core/PathText.h"
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
+#include "setup/download/DownloadErrorText.h"
 #include "setup/download/DownloadResults.h"
 #include "setup/package/FileDigest.h"
 #include "setup/prerequisites/PrerequisitesManager.h"
 #include "setup/system/DllVersions.h"
 #include "setup/system/NumberText.h"
-#include "setup/system/SystemErrorText.h"
 #include "setup/system/TextFiles.h"
 #include "setup/ui/ListViewItems.h"
 #include "setup/ui/ListViewStyle.h"
@@ -329,7 +329,7 @@ void DownloadPage::OnError(std::uint32_t code)
         return;
     }
     ::SetDlgItemTextW(Handle(), IDC_TIME_LEFT, L"");
-    SetStatus(FormatTextById(IDS_DOWNLOAD_ERROR, {FormatSystemError(code)}));
+    SetStatus(FormatTextById(IDS_DOWNLOAD_ERROR, {DownloadErrorText(code)}));
     ++failed_;
     EndItem();
 }

@@ -1,3 +1,4 @@
+#include "setup/download/DownloadErrorText.h"
 #include "setup/download/DownloadEventName.h"
 #include "setup/download/DownloadJob.h"
 #include "setup/download/DownloadResults.h"
@@ -64,6 +65,11 @@ TEST(JudgeHttpStatus, TheAnswerDecidesLengthOffsetAndResult)
         EXPECT_EQ(outcome.announced, c.outcome.announced);
         EXPECT_EQ(outcome.offset, c.outcome.offset);
     }
+}
+
+TEST(DownloadErrorText, AnHttpStatusIsNamedByItsNumber)
+{
+    EXPECT_EQ(DownloadErrorText(HttpStatusResult(503)), L"The server answered with the HTTP status 503.");
 }
 
 TEST(DownloadEventName, ReplacesBackslashesAndKeepsTheSuffixWithin259Characters)
