@@ -3,6 +3,7 @@
 #include "core/ExceptionHandling.h"
 #include "core/Handle.h"
 #include "core/ResourceModule.h"
+#include "core/StringTable.h"
 #include "core/Text.h"
 #include "resources/StringIds.h"
 
@@ -71,12 +72,13 @@ std::wstring SanitizeFormat(std::wstring_view format, std::initializer_list<Mess
 
 std::wstring LoadStringResource(HMODULE module, unsigned id)
 {
-    // A zero buffer size hands back the resource text itself, of any length.
-    const wchar_t* text = nullptr;
-    int length = ::LoadStringW(module, id, reinterpret_cast<LPWSTR>(&text), 0);
-    if (length <= 0 || text == nullptr)
-        return {};
-    return std::wstring(text, static_cast<std::size_t>(length));
+    std::wstring text = ReadStringTableEntry(module, id);
+    // The report formats and the installation run's messages exist in the
+    // executable's table only: a language library lacks them.
+    const HMODULE executable = ::GetModuleHandleW(nullptr);
+    if (text.empty() && module != executable)
+        text = ReadStringTableEntry(executable, id);
+    return text;
 }
 
 std::wstring FormatMessageText(std::wstring_view format, unsigned id, std::initializer_list<MessageArgument> arguments)

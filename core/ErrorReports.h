@@ -11,6 +11,7 @@
 
 class Exception;
 
+// In the resource language; a text the module lacks comes from the executable.
 std::wstring LoadStringResource(HMODULE module, unsigned id);
 
 // One insert of a message-format text. The call site says what each insert

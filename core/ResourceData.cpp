@@ -5,10 +5,9 @@
 #include <algorithm>
 #include <cstring>
 
-ResourceData LoadResourceData(const wchar_t* type, unsigned id) noexcept
+ResourceData LoadResourceData(HMODULE module, const wchar_t* type, unsigned id) noexcept
 {
-    HMODULE module = GetResourceModule();
-    HRSRC found = ::FindResourceW(module, MAKEINTRESOURCEW(id), type);
+    HRSRC found = FindResourceInLanguage(module, type, MAKEINTRESOURCEW(id));
     if (found == nullptr)
         return {};
     HGLOBAL loaded = ::LoadResource(module, found);
@@ -16,6 +15,11 @@ ResourceData LoadResourceData(const wchar_t* type, unsigned id) noexcept
     if (data == nullptr)
         return {};
     return {data, static_cast<std::uint32_t>(::SizeofResource(module, found))};
+}
+
+ResourceData LoadResourceData(const wchar_t* type, unsigned id) noexcept
+{
+    return LoadResourceData(GetResourceModule(), type, id);
 }
 
 DWORD CALLBACK ReadMemoryStream(DWORD_PTR cursor, LPBYTE buffer, LONG wanted, LONG* given) noexcept

@@ -13,6 +13,9 @@ struct ResourceData {
     std::uint32_t size = 0;
 };
 
+// In the resource language (core/ResourceModule.h).
+ResourceData LoadResourceData(HMODULE module, const wchar_t* type, unsigned id) noexcept;
+// Of the resource module.
 ResourceData LoadResourceData(const wchar_t* type, unsigned id) noexcept;
 
 // The cookie of a rich-edit stream-in; streaming starts at the position.

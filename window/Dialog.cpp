@@ -1,5 +1,6 @@
 #include "window/Dialog.h"
 
+#include "core/ResourceData.h"
 #include "core/ResourceModule.h"
 #include "window/PostedWork.h"
 
@@ -68,8 +69,13 @@ INT_PTR DialogBase::Dispatch(DialogBase* self, HWND window, UINT message, WPARAM
 
 INT_PTR ModalDialog::RunModal(HWND owner, UINT templateId)
 {
-    INT_PTR result = ::DialogBoxParamW(GetResourceModule(), MAKEINTRESOURCEW(templateId), owner, Procedure,
-                                       reinterpret_cast<LPARAM>(this));
+    // The template of the resource language, which the loader alone would not take.
+    const HMODULE module = GetResourceModule();
+    const ResourceData dialog = LoadResourceData(module, RT_DIALOG, templateId);
+    if (!dialog.data)
+        return -1;
+    INT_PTR result = ::DialogBoxIndirectParamW(module, static_cast<const DLGTEMPLATE*>(dialog.data), owner, Procedure,
+                                               reinterpret_cast<LPARAM>(this));
     Failures().RethrowIfFailed();
     return result;
 }

@@ -1,5 +1,6 @@
 #include "window/PropertySheetDialog.h"
 
+#include "core/ResourceData.h"
 #include "core/ResourceModule.h"
 
 #include <stdexcept>
@@ -39,10 +40,13 @@ INT_PTR PropertySheetDialog::RunModal(HWND owner, DWORD flags, const std::wstrin
         // common controls of Windows 2000 (5.81) refuse a size they do not know.
         description.dwSize = PROPSHEETPAGEW_V1_SIZE;
         description.hInstance = GetResourceModule();
-        description.pszTemplate = MAKEINTRESOURCEW(page->templateId_);
+        // The page of the resource language, which the loader alone would not take.
+        description.dwFlags = PSP_DLGINDIRECT;
+        description.pResource =
+            static_cast<const DLGTEMPLATE*>(LoadResourceData(description.hInstance, RT_DIALOG, page->templateId_).data);
         description.pfnDlgProc = PropertyPage::Procedure;
         description.lParam = reinterpret_cast<LPARAM>(page);
-        HPROPSHEETPAGE handle = ::CreatePropertySheetPageW(&description);
+        HPROPSHEETPAGE handle = description.pResource ? ::CreatePropertySheetPageW(&description) : nullptr;
         if (!handle) {
             for (HPROPSHEETPAGE made : handles)
                 ::DestroyPropertySheetPage(made);

@@ -67,6 +67,7 @@ LanguageManager::LanguageManager(SetupUi* ui, SfxArchive* archive)
 LanguageManager::~LanguageManager()
 {
     ::SetResourceModule(ownModule_);
+    ::SetResourceLanguage(0);
 }
 
 void LanguageManager::EnsureEnumerated()
@@ -112,8 +113,7 @@ bool LanguageManager::HasLibraryLanguages()
 void LanguageManager::SwitchLanguage(LANGID language)
 {
     if (IsBuiltIn(language)) {
-        SetResourceModule({});
-        chosenLibraryLanguage_ = 0;
+        UseBuiltInLanguage(language);
         return;
     }
     LoadLanguageDll(language);
@@ -163,9 +163,15 @@ bool LanguageManager::ChooseLanguage()
     chosenLibraryLanguage_ = chosen;
     if (!IsBuiltIn(chosen))
         return LoadLanguageDll(chosen);
+    UseBuiltInLanguage(chosen);
+    return false;
+}
+
+void LanguageManager::UseBuiltInLanguage(LANGID language)
+{
+    ::SetResourceLanguage(language);
     SetResourceModule({});
     chosenLibraryLanguage_ = 0;
-    return false;
 }
 
 void LanguageManager::SetResourceModule(UniqueModule library)
@@ -177,6 +183,9 @@ void LanguageManager::SetResourceModule(UniqueModule library)
         library_.Reset();
     }
     library_ = std::move(library);
+    // A library speaks its own language only.
+    if (library_)
+        ::SetResourceLanguage(0);
     ::SetResourceModule(module);
     if (ui_)
         ui_->GetTitle(true);

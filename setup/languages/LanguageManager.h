@@ -57,6 +57,8 @@ public:
     HMODULE enumeratedModule = nullptr;
 
 private:
+    // The own module, read in the language whatever the loader would pick.
+    void UseBuiltInLanguage(LANGID language);
     // An empty library: the own module.
     void SetResourceModule(UniqueModule library);
 

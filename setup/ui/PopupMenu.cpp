@@ -1,10 +1,11 @@
 #include "setup/ui/PopupMenu.h"
 
-#include "core/ResourceModule.h"
+#include "core/ResourceData.h"
 
 void ShowPopupMenu(HWND owner, unsigned menuId, POINT screen, UINT greyedEntry)
 {
-    HMENU menu = ::LoadMenuW(GetResourceModule(), MAKEINTRESOURCEW(menuId));
+    const ResourceData resource = LoadResourceData(RT_MENU, menuId);
+    HMENU menu = resource.data ? ::LoadMenuIndirectW(resource.data) : nullptr;
     if (!menu)
         return;
     HMENU popup = ::GetSubMenu(menu, 0);
