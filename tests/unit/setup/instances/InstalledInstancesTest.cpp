@@ -132,10 +132,10 @@ TEST_F(InstalledInstances, AnInstalledProductsLanguageIsTakenWithoutAsking)
     ASSERT_EQ(archive.Open(), ExtractionResult::Done);
     {
         LanguageManager languages(&ui, &archive);
-        const StartupLanguageRequest request{true, std::nullopt, false, L"1036:" + kMissing + L" 1031:" + kFirst};
+        const StartupLanguageRequest request{true, std::nullopt, false, L"1045:" + kMissing + L" 1043:" + kFirst};
         EXPECT_EQ(SelectStartupLanguage(languages, ui, request), 0);
-        EXPECT_EQ(languages.ChosenLibraryLanguage(), 1031);
-        EXPECT_EQ(LoadResString(IDS_PREPARING), L"Vorbereitung...");
+        EXPECT_EQ(languages.ChosenLibraryLanguage(), 1043);
+        EXPECT_EQ(LoadResString(IDS_PREPARING), L"Voorbereiden...");
     }
     EXPECT_EQ(LoadResString(IDS_PREPARING), L"Preparing...");
 }

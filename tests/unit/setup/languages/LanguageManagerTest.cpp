@@ -1,5 +1,7 @@
-// The UI language over a package with the language libraries that the test
-// build makes (German 1031 and French 1036).
+// The UI language over the ten built-in languages and a package with the
+// language libraries that the test build makes (Dutch 1043 and Polish 1045).
+#include "core/ErrorReports.h"
+#include "core/ExceptionHandling.h"
 #include "core/ResourceModule.h"
 #include "core/SystemPaths.h"
 #include "resources/StringIds.h"
@@ -14,10 +16,13 @@
 #include "tests/unit/DialogDriver.h"
 #include "tests/unit/PackageFixtures.h"
 #include "tests/unit/WorkFolder.h"
+#include "window/WindowText.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -25,8 +30,19 @@ constexpr LANGID kEnglish = 0x409;
 constexpr LANGID kGerman = 0x407;
 constexpr LANGID kFrench = 0x40C;
 constexpr LANGID kSwissGerman = 0x807;
+constexpr LANGID kDutch = 0x413;
+constexpr LANGID kPolish = 0x415;
+// In the order the version resource lists them.
+const std::vector<LANGID> kBuiltIn{0x407, kEnglish, kFrench, 0x410, 0x411, 0x412, 0x416, 0x419, 0x804, 0xC0A};
 
-// The test package offers German and French libraries.
+std::vector<LANGID> BuiltInAnd(std::vector<LANGID> libraries)
+{
+    std::vector<LANGID> all = kBuiltIn;
+    all.insert(all.end(), libraries.begin(), libraries.end());
+    return all;
+}
+
+// The test package offers Dutch and Polish libraries.
 class Languages : public WorkFolder {
 protected:
     Languages()
@@ -34,7 +50,11 @@ protected:
         ui.packagePath = GetModuleFilePath();
         Open(archive, L"languages");
     }
-    ~Languages() override { EXPECT_EQ(GetResourceModule(), executable); }
+    ~Languages() override
+    {
+        EXPECT_EQ(GetResourceModule(), executable);
+        EXPECT_EQ(GetResourceLanguage(), 0);
+    }
 
     void Open(SfxArchive& package, const std::wstring& name)
     {
@@ -77,18 +97,18 @@ TEST(LanguageNames, ALineHoldsTheIdAndTheName)
 TEST_F(Languages, BuiltInLanguagesComeFromTheVersionResourceAndLibrariesFromThePackage)
 {
     LanguageManager languages(&ui, &archive);
-    EXPECT_EQ(languages.GetAllLanguages(), (std::vector<LANGID>{kEnglish, kGerman, kFrench}));
-    EXPECT_TRUE(languages.IsBuiltIn(kEnglish));
-    EXPECT_FALSE(languages.IsBuiltIn(kGerman));
-    EXPECT_TRUE(languages.IsAvailable(kFrench));
-    EXPECT_FALSE(languages.IsAvailable(0x410));
+    EXPECT_EQ(languages.GetAllLanguages(), BuiltInAnd({kDutch, kPolish}));
+    EXPECT_TRUE(languages.IsBuiltIn(kGerman));
+    EXPECT_FALSE(languages.IsBuiltIn(kDutch));
+    EXPECT_TRUE(languages.IsAvailable(kPolish));
+    EXPECT_FALSE(languages.IsAvailable(0x41D));
     EXPECT_FALSE(languages.IsAvailable(0));
 
     // A library's language also built in is listed twice.
     SfxArchive english;
     Open(english, L"roundtrip");
     LanguageManager twice(&ui, &english);
-    EXPECT_EQ(twice.GetAllLanguages(), (std::vector<LANGID>{kEnglish, kEnglish}));
+    EXPECT_EQ(twice.GetAllLanguages(), BuiltInAnd({kEnglish}));
 }
 
 TEST_F(Languages, ASwitchMakesTheLanguagesResourcesCurrentAndRefreshesTheTitle)
@@ -96,27 +116,32 @@ TEST_F(Languages, ASwitchMakesTheLanguagesResourcesCurrentAndRefreshesTheTitle)
     const std::wstring product = ui.GetProductName();
     {
         LanguageManager languages(&ui, &archive);
+        languages.SwitchLanguage(kDutch);
+        EXPECT_EQ(LoadResString(IDS_PREPARING), L"Voorbereiden...");
+        EXPECT_EQ(ui.GetTitle(), L"Installatie van " + product);
+        EXPECT_EQ(languages.ChosenLibraryLanguage(), kDutch);
+
+        languages.SwitchLanguage(kPolish);
+        EXPECT_EQ(LoadResString(IDS_PREPARING), L"Przygotowywanie...");
+
+        // A built-in language other than the user's shows too, and needs no transform.
         languages.SwitchLanguage(kGerman);
+        EXPECT_EQ(GetResourceModule(), executable);
         EXPECT_EQ(LoadResString(IDS_PREPARING), L"Vorbereitung...");
         EXPECT_EQ(ui.GetTitle(), L"Installation von " + product);
-        EXPECT_EQ(languages.ChosenLibraryLanguage(), kGerman);
-
-        languages.SwitchLanguage(kFrench);
-        EXPECT_EQ(LoadResString(IDS_PREPARING), L"Preparation en cours...");
+        EXPECT_EQ(languages.ChosenLibraryLanguage(), 0);
 
         languages.SwitchLanguage(kEnglish);
-        EXPECT_EQ(GetResourceModule(), executable);
         EXPECT_EQ(ui.GetTitle(), product + L" Setup");
-        EXPECT_EQ(languages.ChosenLibraryLanguage(), 0);
 
         // A library that cannot be had leaves the resources as they are, but
         // the installation still asks for that language's transform.
         LanguageManager other(&ui, &archive);
-        other.SwitchLanguage(0x410);
+        other.SwitchLanguage(0x41D);
         EXPECT_EQ(GetResourceModule(), executable);
-        EXPECT_EQ(other.ChosenLibraryLanguage(), 0x410);
+        EXPECT_EQ(other.ChosenLibraryLanguage(), 0x41D);
 
-        languages.SwitchLanguage(kFrench);
+        languages.SwitchLanguage(kPolish);
     }
     // The manager's end gives the executable's resources back.
     EXPECT_EQ(GetResourceModule(), executable);
@@ -131,11 +156,11 @@ TEST_F(Languages, TheStartupLanguageComesFromTheCommandLineWhenThePackageHasIt)
         std::wstring preparing;
         LANGID transform;
     } cases[] = {
-        {"a library language", {true, L"1031", false, L""}, L"Vorbereitung...", kGerman},
-        {"a built-in language", {true, L"1033", false, L""}, L"Preparing...", 0},
-        {"quiet, an unknown language", {true, L"1040", true, L""}, L"Preparing...", 0},
+        {"a library language", {true, L"1043", false, L""}, L"Voorbereiden...", kDutch},
+        {"a built-in language", {true, L"1031", false, L""}, L"Vorbereitung...", 0},
+        {"quiet, an unknown language", {true, L"1053", true, L""}, L"Preparing...", 0},
         {"quiet, no language", {true, std::nullopt, true, L""}, L"Preparing...", 0},
-        {"no selection offered", {false, L"1031", false, L""}, L"Preparing...", 0},
+        {"no selection offered", {false, L"1043", false, L""}, L"Preparing...", 0},
     };
     for (const Case& c : cases) {
         LanguageManager languages(&ui, &archive);
@@ -183,18 +208,18 @@ TEST_F(Languages, TheDialogListsEveryLanguageByNameAndTheChoiceIsLoaded)
                          sorted = std::is_sorted(names.begin(), names.end(), [](auto& a, auto& b) {
                              return ::lstrcmpiW(a.c_str(), b.c_str()) < 0;
                          });
-                         ::SendMessageW(list, CB_SETCURSEL, ItemOf(list, kFrench), 0);
+                         ::SendMessageW(list, CB_SETCURSEL, ItemOf(list, kPolish), 0);
                          ::SendMessageW(::GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
                      });
     EXPECT_EQ(result, 0);
-    EXPECT_EQ(names.size(), 3u);
+    EXPECT_EQ(names.size(), 12u);
     EXPECT_TRUE(sorted);
-    for (LANGID language : {kEnglish, kGerman, kFrench})
+    for (LANGID language : BuiltInAnd({kDutch, kPolish}))
         EXPECT_NE(std::find(names.begin(), names.end(), GetLanguageName(language)), names.end())
             << Narrow(GetLanguageName(language));
     EXPECT_FALSE(languages.NoChoiceMade());
-    EXPECT_EQ(languages.ChosenLibraryLanguage(), kFrench);
-    EXPECT_EQ(LoadResString(IDS_PREPARING), L"Preparation en cours...");
+    EXPECT_EQ(languages.ChosenLibraryLanguage(), kPolish);
+    EXPECT_EQ(LoadResString(IDS_PREPARING), L"Przygotowywanie...");
 }
 
 TEST_F(Languages, ABuiltInChoiceGivesTheExecutablesResourcesAndCancelEndsTheRun)
@@ -206,8 +231,8 @@ TEST_F(Languages, ABuiltInChoiceGivesTheExecutablesResourcesAndCancelEndsTheRun)
         int result;
         bool noChoice;
     } cases[] = {
-        {"built-in", IDOK, kEnglish, 0, false},
-        {"cancelled", IDCANCEL, kGerman, -1, true},
+        {"built-in", IDOK, kFrench, 0, false},
+        {"cancelled", IDCANCEL, kDutch, -1, true},
     };
     for (const Case& c : cases) {
         LanguageManager languages(&ui, &archive);
@@ -224,8 +249,50 @@ TEST_F(Languages, ABuiltInChoiceGivesTheExecutablesResourcesAndCancelEndsTheRun)
         EXPECT_EQ(languages.ChosenLibraryLanguage(), 0) << c.what;
         if (c.button == IDOK) {
             EXPECT_EQ(GetResourceModule(), executable) << c.what;
+            EXPECT_EQ(LoadResString(IDS_PREPARING), L"Pr\u00e9paration...") << c.what;
         }
     }
+}
+
+TEST_F(Languages, AChosenBuiltInLanguageHoldsOnEveryThreadAndInEveryDialog)
+{
+    LanguageManager languages(&ui, &archive);
+    languages.SwitchLanguage(kGerman);
+    std::wstring onWorker;
+    std::thread([&] { onWorker = LoadResString(IDS_PREPARING); }).join();
+    EXPECT_EQ(onWorker, L"Vorbereitung...");
+
+    // The language dialog itself comes from the German template.
+    std::wstring cancel;
+    WithDialogDriver(IDC_LANGUAGE_LIST, [&] { languages.ChooseLanguage(); },
+                     [&](HWND dialog) {
+                         ASSERT_NE(dialog, nullptr);
+                         cancel = ReadWindowText(::GetDlgItem(dialog, IDCANCEL));
+                         ::SendMessageW(::GetDlgItem(dialog, IDCANCEL), BM_CLICK, 0, 0);
+                     });
+    EXPECT_EQ(cancel, L"Abbrechen");
+}
+
+__attribute__((noinline)) int ReadThroughNull(volatile int* pointer)
+{
+    return *pointer;
+}
+
+TEST_F(Languages, AReportKeepsItsTextWhileALanguageLibraryIsLoaded)
+{
+    LanguageManager languages(&ui, &archive);
+    languages.SwitchLanguage(kDutch);
+    ASSERT_NE(GetResourceModule(), executable);
+    InstallCrashTranslator();
+    std::wstring report;
+    try {
+        ReadThroughNull(nullptr);
+    } catch (const Exception& crash) {
+        report = ComposeExceptionReport(crash);
+    }
+    EXPECT_TRUE(report.starts_with(L"Exception - ")) << Narrow(report);
+    EXPECT_NE(report.find(L"ACCESS_VIOLATION"), std::wstring::npos) << Narrow(report);
+    EXPECT_EQ(ComposeStdExceptionReport(std::runtime_error("full disk")), L"Standard Library exception - full disk");
 }
 
 }  // namespace
