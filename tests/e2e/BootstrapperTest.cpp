@@ -118,6 +118,15 @@ std::wstring LanguageLine(LANGID language)
     return std::to_wstring(language) + L"-" + name;
 }
 
+// The ten built-in languages, in the order of their ids.
+std::wstring BuiltInLines()
+{
+    std::wstring lines;
+    for (LANGID language : {1031, 1033, 1036, 1040, 1041, 1042, 1046, 1049, 2052, 3082})
+        lines += (lines.empty() ? L"" : L"\r\n") + LanguageLine(language);
+    return lines;
+}
+
 TEST_F(Bootstrapper, ListLanguagesShowsTheBuiltInLanguagesThenThoseOfThePackage)
 {
     fs::path bare = work_ / L"bare.exe";
@@ -127,9 +136,8 @@ TEST_F(Bootstrapper, ListLanguagesShowsTheBuiltInLanguagesThenThoseOfThePackage)
         const wchar_t* caption;
         std::wstring text;
     } cases[] = {
-        {Place(L"languages", L"multi.exe"), L"multi Languages",
-         LanguageLine(1033) + L"\r\n" + LanguageLine(1031) + L"\r\n" + LanguageLine(1036)},
-        {bare, L"bare Languages", LanguageLine(1033)},
+        {Place(L"languages", L"multi.exe"), L"multi Languages", BuiltInLines() + L"\r\n" + LanguageLine(1043) + L"\r\n" + LanguageLine(1045)},
+        {bare, L"bare Languages", BuiltInLines()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.exe.wstring()));

@@ -1,5 +1,6 @@
-// The language dialog of a package with two language libraries, driven
-// through the window harness, and the chosen language's texts afterwards.
+// The language dialog of a package with two language libraries besides the
+// ten built-in languages, driven through the window harness, and the chosen
+// language's texts afterwards; and /exelang of a built-in language.
 #include "core/Handle.h"
 #include "tests/NarrowText.h"
 #include "tests/harness/ChildProcess.h"
@@ -19,7 +20,8 @@ namespace {
 constexpr int kLanguageList = 1042;
 constexpr int kPreparingText = 1001;
 constexpr LANGID kGerman = 0x407;
-constexpr LANGID kFrench = 0x40C;
+constexpr LANGID kDutch = 0x413;
+constexpr LANGID kPolish = 0x415;
 const std::wstring kProduct = L"Windows Installer Setup";
 
 
@@ -54,6 +56,21 @@ std::optional<Window> WaitForLanguageDialog(const ChildProcess& probe)
     return found;
 }
 
+// The dialog's caption is the run's title too: "Preparing..." is the window that has its text.
+std::optional<Window> WaitForPreparing(const ChildProcess& probe, const std::wstring& title)
+{
+    std::optional<Window> found;
+    WaitUntil(
+        [&] {
+            for (const Window& window : TopLevelWindows(probe.Id(), {.className = L"#32770", .caption = title}))
+                if (window.Child(kPreparingText))
+                    found = window;
+            return found.has_value() || probe.HasExited();
+        },
+        20s);
+    return found;
+}
+
 // The languages of the list's items, in the list's order.
 std::vector<LANGID> ListedLanguages(const Window& list)
 {
@@ -79,7 +96,7 @@ TEST(LanguageChoice, TheChosenLibrarysTextsAreShownAfterwards)
         std::wstring preparing;
     } cases[] = {
         {kGerman, L"Installation von " + kProduct, L"Vorbereitung..."},
-        {kFrench, L"Installation de " + kProduct, L"Preparation en cours..."},
+        {kDutch, L"Installatie van " + kProduct, L"Voorbereiden..."},
     };
     for (const Case& c : cases) {
         EndEvent end;
@@ -89,16 +106,29 @@ TEST(LanguageChoice, TheChosenLibrarysTextsAreShownAfterwards)
         const Window list = *dialog->Child(kLanguageList);
         std::vector<LANGID> listed = ListedLanguages(list);
         std::sort(listed.begin(), listed.end());
-        EXPECT_EQ(listed, (std::vector<LANGID>{kGerman, 0x409, kFrench}));
+        EXPECT_EQ(listed, (std::vector<LANGID>{kGerman, 0x409, 0x40C, 0x410, 0x411, 0x412, kDutch, kPolish, 0x416,
+                                               0x419, 0x804, 0xC0A}));
 
         Choose(list, c.language);
         ASSERT_TRUE(dialog->Child(IDOK)->Click());
-        const auto preparing = WaitForWindow(probe, {.className = L"#32770", .caption = c.title}, 20s);
+        const auto preparing = WaitForPreparing(probe, c.title);
         ASSERT_TRUE(preparing) << Narrow(DescribeWindows(probe));
         EXPECT_EQ(preparing->Child(kPreparingText)->Text(), c.preparing);
         end.Signal();
         EXPECT_EQ(probe.WaitForExit(15s), 0u);
     }
+}
+
+// The test build runs this test on a French system too.
+TEST(LanguageChoice, ABuiltInLanguageOnTheCommandLineShowsWhateverTheSystemsLanguage)
+{
+    EndEvent end;
+    ChildProcess probe(ExecutableFolder() + L"\\languages_setup.exe", {.arguments = L" " + end.Name() + L" 1031"});
+    const auto preparing = WaitForPreparing(probe, L"Installation von " + kProduct);
+    ASSERT_TRUE(preparing) << Narrow(DescribeWindows(probe));
+    EXPECT_EQ(preparing->Child(kPreparingText)->Text(), L"Vorbereitung...");
+    end.Signal();
+    EXPECT_EQ(probe.WaitForExit(15s), 0u);
 }
 
 TEST(LanguageChoice, CancelEndsTheRunWithoutAMessage)

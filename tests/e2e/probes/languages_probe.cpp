@@ -1,9 +1,10 @@
 // The start-up language choice for the end-to-end tests. The test build
 // appends a package with two language libraries to a copy of this program
 // (languages_setup.exe). The probe opens its own package, picks the language
-// as the main sequence does, then shows "Preparing..." in the language
-// picked until the test signals the event named on its command line. The
-// exit code is the choice's result (-1 when cancelled).
+// as the main sequence does (with the /exelang value that may follow the
+// event's name on its command line), then shows "Preparing..." in the
+// language picked until the test signals the event named on its command line.
+// The exit code is the choice's result (-1 when cancelled).
 #include "core/ComInitGuard.h"
 #include "core/Handle.h"
 #include "core/MessageWait.h"
@@ -17,6 +18,9 @@
 #include <windows.h>
 
 #include <commctrl.h>
+
+#include <optional>
+#include <string>
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
 {
@@ -36,8 +40,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     SetupUi ui;
     ui.packagePath = archive.PackagePath();
     LanguageManager languages(&ui, &archive);
-    const int result = SelectStartupLanguage(languages, ui, {(archive.Trailer().flags & SfxLanguageChoice) != 0,
-                                                             std::nullopt, false, L""});
+    const std::optional<std::wstring> requested = count > 2 ? std::optional<std::wstring>(argv[2]) : std::nullopt;
+    const int result =
+        SelectStartupLanguage(languages, ui, {(archive.Trailer().flags & SfxLanguageChoice) != 0, requested, false, L""});
     if (result != 0)
         return result;
     ui.ShowPreparing(IDS_PREPARING);
