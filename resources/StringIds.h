@@ -1,6 +1,7 @@
 #pragma once
 // Ids of the string tables. The error-report formats and the installation run's
-// own messages exist in the English table only.
+// own messages exist in English only (setup.rc); every other text exists in
+// each built-in language (languages/).
 
 // The bootstrapper's texts.
 #define IDS_ARCHIVE_CORRUPTED 129
