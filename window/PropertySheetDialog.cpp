@@ -42,8 +42,9 @@ INT_PTR PropertySheetDialog::RunModal(HWND owner, DWORD flags, const std::wstrin
         description.hInstance = GetResourceModule();
         // The page of the resource language, which the loader alone would not take.
         description.dwFlags = PSP_DLGINDIRECT;
-        description.pResource =
+        page->template_ =
             static_cast<const DLGTEMPLATE*>(LoadResourceData(description.hInstance, RT_DIALOG, page->templateId_).data);
+        description.pResource = page->template_;
         description.pfnDlgProc = PropertyPage::Procedure;
         description.lParam = reinterpret_cast<LPARAM>(page);
         HPROPSHEETPAGE handle = description.pResource ? ::CreatePropertySheetPageW(&description) : nullptr;
@@ -67,6 +68,15 @@ INT_PTR PropertySheetDialog::RunModal(HWND owner, DWORD flags, const std::wstrin
     Detach();
     failures_.RethrowIfFailed();
     return result;
+}
+
+LRESULT PropertySheetDialog::PageAnswer(LRESULT answer) const noexcept
+{
+    if (answer > 0)
+        for (const PropertyPage* page : pages_)
+            if (page->templateId_ == static_cast<UINT>(answer))
+                return reinterpret_cast<LRESULT>(page->template_);
+    return answer;
 }
 
 std::optional<LRESULT> PropertySheetDialog::HandleMessage(UINT, WPARAM, LPARAM)

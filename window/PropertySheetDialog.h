@@ -32,6 +32,8 @@ private:
     static INT_PTR CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
 
     UINT templateId_;
+    // The template the page is made from, in the resource language.
+    const DLGTEMPLATE* template_ = nullptr;
     PropertySheetDialog* sheet_ = nullptr;
 };
 
@@ -42,6 +44,9 @@ public:
     // The header flags (PSH_WIZARD and the like) and the caption; gives
     // PropertySheetW's result.
     INT_PTR RunModal(HWND owner, DWORD flags, const std::wstring& caption);
+    // A wizard page's answer to PSN_WIZNEXT or PSN_WIZBACK that names a page
+    // by its template id, as the sheet knows that page: by its template.
+    LRESULT PageAnswer(LRESULT answer) const noexcept;
 
 protected:
     // The sheet window's messages; the default leaves them all to the sheet.

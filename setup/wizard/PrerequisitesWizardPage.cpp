@@ -103,9 +103,9 @@ std::optional<LRESULT> PrerequisitesWizardPage::OnNotify(const NMHDR& header)
         OnPlaced();
         return OnSetActive();
     case PSN_WIZNEXT:
-        return OnWizardNext();
+        return sheet.PageAnswer(OnWizardNext());
     case PSN_WIZBACK:
-        return OnWizardBack();
+        return sheet.PageAnswer(OnWizardBack());
     case PSN_WIZFINISH:
         if (!OnWizardFinish())
             return TRUE;
