@@ -2,9 +2,8 @@
 
 #include "dialogs/controls/ControlEventClick.h"
 #include "dialogs/controls/DialogServices.h"
+#include "dialogs/controls/PropertyPublishing.h"
 #include "dialogs/records/ControlRecord.h"
-#include "session/events/EventBus.h"
-#include "session/events/EventNameTable.h"
 #include "session/msi/MsiSession.h"
 
 void CheckBoxValueSource::Load(const std::wstring& name)
@@ -29,6 +28,10 @@ void CheckBoxControl::Init()
     ButtonControlBase::Init();
     if (const ControlRecord* record = GetRecord())
         values_.Load(record->GetProperty());
+    if (!values_.property.empty())
+        checkedValue_ = values_.value;
+    else
+        checkedValue_ = value_.empty() ? L"1" : EscapeForFormatting(value_);
     LoadNamedImage();
 }
 
@@ -47,7 +50,7 @@ void CheckBoxControl::OnClick()
         ::SendMessageW(box, BM_SETCHECK, 1 - state, 0);
         return;
     }
-    const std::wstring value = state == BST_CHECKED ? values_.value : std::wstring();
-    services_.GetEventBus().Publish(EventMessage(EventId::SetProperty, GetPropertyName(), value));
+    const std::wstring value = state == BST_CHECKED ? checkedValue_ : std::wstring();
+    PublishPropertyValue(services_, GetPropertyName(), value);
     RunControlEvents(services_, GetRecord());
 }

@@ -1,7 +1,8 @@
 #pragma once
-// "CheckBox": checked while its property has any value; a click sets the
-// property to the `CheckBox` table's value for it (or empties it) and runs
-// the control's `ControlEvent` rows.
+// "CheckBox": checked while its property has any value; a tick sets the
+// property to the `CheckBox` table's value for it, or without such a row to
+// the value the property had when the dialog started ("1" when that was
+// empty); unticking empties it. Each click runs the control's `ControlEvent` rows.
 
 #include "dialogs/controls/ButtonControlBase.h"
 #include "session/msi/RowCollector.h"
@@ -39,6 +40,8 @@ public:
     bool UsesParentBackground() override { return true; }
 
     const CheckBoxValueSource& ValueSource() const { return values_; }
+    // What a tick publishes.
+    const std::wstring& CheckedValue() const { return checkedValue_; }
 
 protected:
     bool TakesClicks() override { return true; }
@@ -46,4 +49,5 @@ protected:
 
 private:
     CheckBoxValueSource values_;
+    std::wstring checkedValue_;
 };

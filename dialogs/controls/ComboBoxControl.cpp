@@ -64,7 +64,7 @@ bool ComboBoxControl::DdxSave()
 {
     if (!IsComboList()) {
         value_ = ReadWindowText(GetHwnd());
-        PublishPropertyValue(services_, GetPropertyName(), value_);
+        PublishUserText(services_, GetPropertyName(), value_);
     }
     return true;
 }

@@ -7,9 +7,6 @@
 
 namespace {
 
-// What a control's child receives in place of a notification to its parent.
-constexpr UINT kReflectedOffset = 0x2000;
-
 void SetBit(DWORD& bits, DWORD bit, bool set)
 {
     bits = set ? (bits | bit) : (bits & ~bit);
@@ -137,12 +134,9 @@ void ControlBase::UnsubscribeAll(EventBus& bus)
     UnsubscribeFromList(bus, *this, kControlBaseEvents);
 }
 
-std::optional<LRESULT> ControlBase::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
+std::optional<LRESULT> ControlBase::HandleWindowMessage(UINT, WPARAM, LPARAM)
 {
-    HWND child = NotifyingChild(message, wParam, lParam);
-    if (!child || child == GetHwnd() || !::IsChild(GetHwnd(), child))
-        return std::nullopt;
-    return ::SendMessageW(child, message + kReflectedOffset, wParam, lParam);
+    return std::nullopt;
 }
 
 HWND NotifyingChild(UINT message, WPARAM, LPARAM lParam)

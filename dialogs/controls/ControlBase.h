@@ -72,8 +72,9 @@ public:
     const std::wstring& Value() const { return value_; }
 
 protected:
-    // The control's messages once its window is subclassed. By default
-    // notifications from its own child windows go back to them, reflected.
+    // The control's messages once its window is subclassed. The windows a
+    // native control makes for itself (a combo box's edit, a list view's
+    // header) keep their notifications: by default nothing is handled here.
     virtual std::optional<LRESULT> HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT CallOriginal(UINT message, WPARAM wParam, LPARAM lParam) const
     {

@@ -41,5 +41,5 @@ HWND EditControlBase::CreateEdit(DWORD style, int left, int top, int width, int 
 void EditControlBase::PublishWindowText()
 {
     value_ = ReadWindowText(GetHwnd());
-    PublishPropertyValue(services_, GetPropertyName(), value_);
+    PublishUserText(services_, GetPropertyName(), value_);
 }

@@ -82,6 +82,11 @@ std::unique_ptr<EventMappingSubscriber> EventMappingEngine::CreateEventSubscribe
     return std::make_unique<IgnoringSubscriber>();
 }
 
+bool EventMappingEngine::HasControlRows(const ControlRecord& record) const
+{
+    return loaded_ && rows_.count(ControlKey(record.GetDialog(), record.GetName())) > 0;
+}
+
 bool EventMappingEngine::SubscribeControlEvents(DialogControl& control, EventSubscriptionList& list)
 {
     const ControlRecord* record = control.GetRecord();

@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+class ControlRecord;
 class DialogControl;
 
 struct EventMappingRow {
@@ -54,9 +55,9 @@ public:
     bool Load(MsiSession& session, EventBus& bus);
     void Clear();
     bool Loaded() const { return loaded_; }
-    // Whether the package has any rows at all.
-    bool HasRows() const { return loaded_ && !rows_.empty(); }
 
+    // Whether the package has rows for the control of the record.
+    bool HasControlRows(const ControlRecord& record) const;
     // False when nothing was loaded or the control has no rows.
     bool SubscribeControlEvents(DialogControl& control, EventSubscriptionList& list);
     void UnsubscribeControlEvents(EventSubscriptionList& list) { list.Release(); }

@@ -1,5 +1,8 @@
 #include "dialogs/controls/MappedEventLink.h"
 
+#include "dialogs/controls/DialogControl.h"
+#include "dialogs/records/ControlRecord.h"
+
 bool MappedEventLink::Subscribe(DialogControl& control)
 {
     return EventMappings().SubscribeControlEvents(control, list_);
@@ -10,7 +13,8 @@ void MappedEventLink::Release()
     EventMappings().UnsubscribeControlEvents(list_);
 }
 
-bool PackageHasEventMappings()
+bool ControlHasEventMappings(DialogControl& control)
 {
-    return EventMappings().HasRows();
+    const ControlRecord* record = control.GetRecord();
+    return record && EventMappings().HasControlRows(*record);
 }

@@ -17,11 +17,10 @@ public:
     // False when the package has no rows for the control.
     bool Subscribe(DialogControl& control);
     void Release();
-    bool HasSubscriptions() const { return list_.SubscriberCount() > 0; }
 
 private:
     EventSubscriptionList list_;
 };
 
-// Whether the package has any `EventMapping` rows at all.
-bool PackageHasEventMappings();
+// Whether the package has `EventMapping` rows for the control, subscribed or not.
+bool ControlHasEventMappings(DialogControl& control);

@@ -16,12 +16,21 @@ bool PathEditControl::UpdateFromProperty()
     MsiSession& session = services_.GetSession();
     value_ = session.GetProperty(GetPropertyName());
     // The external-UI handler answers true for a usable path.
-    if (services_.GetEventBus().Publish(EventMessage(EventId::CheckTargetPath, value_))) {
+    refused_ = !services_.GetEventBus().Publish(EventMessage(EventId::CheckTargetPath, value_));
+    if (!refused_) {
         ::SetWindowTextW(GetHwnd(), value_.c_str());
         return true;
     }
+    ::SendMessageW(GetHwnd(), EM_SETMODIFY, FALSE, 0);
     ReportUnusablePath(value_);
     return true;
+}
+
+bool PathEditControl::DdxSave()
+{
+    if (refused_ && !::SendMessageW(GetHwnd(), EM_GETMODIFY, 0, 0))
+        return true;
+    return EditControlBase::DdxSave();
 }
 
 void PathEditControl::ReportUnusablePath(const std::wstring& path)

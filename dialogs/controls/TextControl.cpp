@@ -69,7 +69,9 @@ void TextControl::SetText(const std::wstring& text)
 
 bool TextControl::IsReusable()
 {
-    return !PackageHasEventMappings() || !mappings_.HasSubscriptions();
+    // Asked after the control was detached, when its subscriptions are gone:
+    // the package's rows for it tell.
+    return !ControlHasEventMappings(*this);
 }
 
 bool TextControl::IsTransparent()

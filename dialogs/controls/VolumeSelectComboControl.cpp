@@ -65,5 +65,5 @@ void VolumeSelectComboControl::OnSelectionChange()
     std::vector<wchar_t> root(static_cast<std::size_t>(::SendMessageW(GetHwnd(), CB_GETLBTEXTLEN, selected, 0)) + 1);
     ::SendMessageW(GetHwnd(), CB_GETLBTEXT, selected, reinterpret_cast<LPARAM>(root.data()));
     value_ = root.data();
-    PublishPropertyValue(services_, GetPropertyName(), value_);
+    PublishUserText(services_, GetPropertyName(), value_);
 }

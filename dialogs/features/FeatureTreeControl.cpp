@@ -3,6 +3,7 @@
 #include "core/CallbackGuard.h"
 #include "core/WindowsVersion.h"
 #include "dialogs/controls/DialogServices.h"
+#include "dialogs/controls/PropertyPublishing.h"
 #include "dialogs/drawing/UxThemeFunctions.h"
 #include "dialogs/features/FeatureData.h"
 #include "dialogs/features/FeatureRecord.h"
@@ -11,6 +12,8 @@
 #include "dialogs/records/ControlRecord.h"
 #include "session/events/EventBus.h"
 #include "session/msi/MsiSession.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -70,20 +73,30 @@ void FeatureTreeControl::Init()
     }
 }
 
-// A parent is added before its first child; a hidden parent hides its children.
 HTREEITEM FeatureTreeControl::AddFeatureItem(const FeatureRecord& feature)
+{
+    std::vector<std::wstring> pending;
+    return AddFeatureItem(feature, pending);
+}
+
+// A parent is added before its first child; a hidden parent hides its children.
+// A feature met again on the way up (its own parent, or a loop of parents)
+// stands at the top level.
+HTREEITEM FeatureTreeControl::AddFeatureItem(const FeatureRecord& feature, std::vector<std::wstring>& pending)
 {
     if (HTREEITEM item = model_.FindItem(feature.feature))
         return item;
+    pending.push_back(feature.feature);
     HTREEITEM parent = TVI_ROOT;
-    if (!feature.parent.empty()) {
+    const bool loops = std::find(pending.begin(), pending.end(), feature.parent) != pending.end();
+    if (!feature.parent.empty() && !loops) {
         if (HTREEITEM known = model_.FindItem(feature.parent)) {
             parent = known;
         } else {
             const auto& features = ProcessFeatureData().features;
             auto record = features.find(feature.parent);
             if (record != features.end())
-                parent = AddFeatureItem(record->second);
+                parent = AddFeatureItem(record->second, pending);
         }
         if (!parent)
             return nullptr;
@@ -113,9 +126,16 @@ void FeatureTreeControl::Detach()
     ClearSelectionProperties(services_.GetEventBus());
 }
 
+// The tree may have selected its first item by itself before the dialog's
+// texts were there to show it: selecting it again tells nothing, so it is told.
 bool FeatureTreeControl::DdxLoad()
 {
-    if (HTREEITEM first = TreeView_GetChild(GetHwnd(), TVI_ROOT))
+    HTREEITEM first = TreeView_GetChild(GetHwnd(), TVI_ROOT);
+    if (!first)
+        return true;
+    if (CaretItem() == first)
+        GuardCallback(GetHwnd(), [this] { PublishSelection(); });
+    else
         TreeView_SelectItem(GetHwnd(), first);
     return true;
 }
@@ -197,7 +217,7 @@ void FeatureTreeControl::PublishSelection()
     if (!path.empty()) {
         // The browse subscriber keeps the folder's name for `SelectionBrowse`.
         bus.Publish(EventMessage(EventId::SelectionPath, path, feature->directory));
-        bus.Publish(EventMessage(EventId::SetProperty, std::wstring(kSelectedPathProperty), path));
+        bus.Publish(EventMessage(EventId::SetProperty, std::wstring(kSelectedPathProperty), EscapeForFormatting(path)));
     }
     if (!session.IsInstalled())
         bus.Publish(EventMessage(kSelectionHasPathEvent, path.empty() ? L"False" : L"True"));

@@ -12,6 +12,9 @@
 #include "dialogs/features/TreeViewControlBase.h"
 #include "session/ui/ControlEventRunner.h"
 
+#include <string>
+#include <vector>
+
 struct FeatureRecord;
 
 // The bitmap strips of a tree's feature pictures and the width of one picture
@@ -69,6 +72,7 @@ protected:
 
 private:
     HTREEITEM AddFeatureItem(const FeatureRecord& feature);
+    HTREEITEM AddFeatureItem(const FeatureRecord& feature, std::vector<std::wstring>& pending);
     void PublishSelection();
     void SetPicture(HTREEITEM item, int index);
 

@@ -47,9 +47,10 @@ bool SelectionBrowseSubscriber::OnEvent(const EventMessage& message)
     case EventId::SelectionBrowse:
         return Browse();
     case EventId::SetTargetPath:
+        // Only watches: whether the path was set is the session's answer.
         if (browsing_)
             ShowChosenFolder(message.text1);
-        return true;
+        return false;
     default:
         return false;
     }

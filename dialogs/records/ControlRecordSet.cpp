@@ -24,6 +24,7 @@ bool ControlRecordSet::Load(const DialogRecord& dialog)
 void ControlRecordSet::Clear()
 {
     records_.clear();
+    order_.clear();
     dialog_ = nullptr;
 }
 
@@ -41,8 +42,13 @@ bool ControlRecordSet::OnRow(const RowValues& row)
         ControlRow control{row[0], row[1], row[2], StringToInt(row[3]), StringToInt(row[4]),
                            StringToInt(row[5]), StringToInt(row[6]), StringToInt(row[7]), row[8], row[9],
                            row[10], row[11], {}, 0};
-        std::wstring name = control.control;
-        records_[name] = std::make_unique<ControlTableRecord>(std::move(control));
+        auto& record = records_[control.control];
+        if (record) {
+            record->row = std::move(control);
+            return true;
+        }
+        record = std::make_unique<ControlTableRecord>(std::move(control));
+        order_.push_back(record.get());
         return true;
     }
     if (table_ == L"QM_ControlEx") {

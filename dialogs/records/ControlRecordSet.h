@@ -27,18 +27,14 @@ public:
 
     const DialogRecord* Dialog() const { return dialog_; }
     std::size_t Size() const { return records_.size(); }
-    // Every record, in no particular order.
-    std::vector<const ControlRecord*> Records() const
-    {
-        std::vector<const ControlRecord*> records;
-        for (const auto& entry : records_)
-            records.push_back(entry.second.get());
-        return records;
-    }
+    // Every record, in the order of the table's rows.
+    std::vector<const ControlRecord*> Records() const { return {order_.begin(), order_.end()}; }
+    const std::vector<ControlTableRecord*>& InTableOrder() const { return order_; }
 
 private:
     MsiSession& session_;
     const DialogRecord* dialog_ = nullptr;
     std::unordered_map<std::wstring, std::unique_ptr<ControlTableRecord>> records_;
+    std::vector<ControlTableRecord*> order_;
     std::wstring table_;
 };

@@ -1,5 +1,6 @@
 #include "dialogs/window/DialogHost.h"
 
+#include "dialogs/controls/PropertyPublishing.h"
 #include "dialogs/window/DialogWindowMessages.h"
 #include "session/events/EventBus.h"
 #include "session/events/EventNameTable.h"
@@ -132,7 +133,7 @@ void DialogHost::BrowseFolder(const std::wstring& property, HWND owner)
     const std::wstring picked = FolderValueAfterPick(
         WithoutDoubledFolderName(picker_.PickFolder(start, owner, LoadFolderLabels(session_))), start);
     if (!picked.empty() && picked != start) {
-        bus_.Publish(EventMessage(EventId::SetProperty, property, picked));
+        bus_.Publish(EventMessage(EventId::SetProperty, property, EscapeForFormatting(picked)));
         bus_.Publish(EventMessage(EventId::SetTargetPath, property));
     }
     EventMessage end(EventId::EndDialog, L"Return", kPredefinedBrowser);

@@ -8,6 +8,7 @@
 #include "dialogs/drawing/TextStyleCache.h"
 #include "dialogs/records/InstallerUnits.h"
 #include "dialogs/window/ControlFactory.h"
+#include "dialogs/window/ControlWindowOrder.h"
 #include "dialogs/window/TabChain.h"
 #include "resources/StringIds.h"
 #include "session/events/EventBus.h"
@@ -16,14 +17,16 @@
 #include "session/ui/DialogHostInterface.h"
 #include "window/DialogIcons.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDialogWindowEvents[] = {EventId::QmStartPublishing, EventId::QmStopPublishing};
 
 constexpr int kVisibleAttribute = 0x1;
+constexpr int kEnabledAttribute = 0x2;
 // What a notification becomes when it is handed back to the control that sent it.
 constexpr UINT kReflectedOffset = 0x2000;
-constexpr UINT kToBottomFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOSENDCHANGING;
 constexpr DWORD kReadingOrderExStyles = 0x7000;
 
 std::intptr_t WindowValue(HWND window)
@@ -31,9 +34,20 @@ std::intptr_t WindowValue(HWND window)
     return reinterpret_cast<std::intptr_t>(window);
 }
 
-void MoveToBottom(HWND window)
+void RemoveTabStop(HWND window)
 {
-    ::SetWindowPos(window, HWND_BOTTOM, 0, 0, 0, 0, kToBottomFlags);
+    const LONG style = ::GetWindowLongW(window, GWL_STYLE);
+    if (style & WS_TABSTOP)
+        ::SetWindowLongW(window, GWL_STYLE, style & ~WS_TABSTOP);
+}
+
+std::vector<ControlWindow> ControlWindowsOf(const std::vector<std::unique_ptr<DialogControl>>& controls)
+{
+    std::vector<ControlWindow> windows;
+    for (const auto& control : controls)
+        if (HWND window = control->GetHwnd())
+            windows.push_back({window, control->GetContainer() != nullptr, control->ProvidesBackground()});
+    return windows;
 }
 
 DWORD WithBit(DWORD bits, DWORD bit, bool set)
@@ -153,7 +167,7 @@ std::optional<LRESULT> DialogWindow::HandleMessage(UINT message, WPARAM wParam, 
         break;
     }
     HWND child = NotifyingChild(message, wParam, lParam);
-    if (child && child != self && ::IsChild(self, child))
+    if (child && child != self && FindControl(child))
         return ::SendMessageW(child, message + kReflectedOffset, wParam, lParam);
     return std::nullopt;
 }
@@ -353,17 +367,22 @@ void DialogWindow::RebuildControls()
     CacheReusableControls();
     records_.Load(record_);
 
+    // The chain gives the tab order; the rows it does not reach are made all
+    // the same, after it, in the table's order.
     const auto chain = WalkTabChain(record_.controlFirst, [&](const std::wstring& name) { return records_.Find(name); });
     for (ControlTableRecord* record : chain)
         CreateControlTree(*record);
-    // Rows that another control with the same key took first, and rows that
-    // only lie outside the chain, would leave their old windows on the dialog.
+    for (ControlTableRecord* record : records_.InTableOrder())
+        if (std::find(chain.begin(), chain.end(), record) == chain.end())
+            if (DialogControl* control = CreateControlTree(*record))
+                RemoveTabStop(control->GetHwnd());
+    // Rows that another control with the same key took first would leave
+    // their old windows on the dialog.
     reuseCache_.Clear();
 
+    ArrangeControlWindows(ControlWindowsOf(controls_));
     for (const auto& control : controls_) {
         HWND window = control->GetHwnd();
-        if (!(::GetWindowLongW(window, GWL_STYLE) & WS_TABSTOP))
-            MoveToBottom(window);
         if (control->StaysHidden() || !(control->GetAttributes() & kVisibleAttribute))
             continue;
         if (::IsWindowVisible(window) && control->IsTransparent())
@@ -375,6 +394,8 @@ void DialogWindow::RebuildControls()
     BuildToolTips();
     if (default_)
         default_->MakeDefault();
+    else
+        ::SendMessageW(Handle(), DM_SETDEFID, 0, 0);
 }
 
 void DialogWindow::CacheReusableControls()
@@ -393,11 +414,11 @@ void DialogWindow::CacheReusableControls()
     }
 }
 
-void DialogWindow::CreateControlTree(ControlTableRecord& record)
+DialogControl* DialogWindow::CreateControlTree(ControlTableRecord& record)
 {
     DialogControl* control = CreateOrReuseControl(&record, nullptr);
     if (!control)
-        return;
+        return nullptr;
     if (control->ProvidesBackground())
         brushes_.Add(*control);
     if (record.GetName() == record_.controlCancel)
@@ -409,6 +430,7 @@ void DialogWindow::CreateControlTree(ControlTableRecord& record)
     for (const ControlRecord* childRecord : children)
         if (DialogControl* child = CreateOrReuseControl(childRecord, control))
             control->AddChild(*child);
+    return control;
 }
 
 DialogControl* DialogWindow::CreateOrReuseControl(const ControlRecord* record, DialogControl* parent)
@@ -424,16 +446,28 @@ DialogControl* DialogWindow::CreateOrReuseControl(const ControlRecord* record, D
     control->SetRecord(record);
     control->SetContainer(parent);
     if (reused) {
-        MoveToBottom(control->GetHwnd());
+        ResetReusedWindow(*control);
     } else {
         RECT rect = record->GetRect();
         if (parent)
             ::MapWindowPoints(parent->GetHwnd(), Handle(), reinterpret_cast<POINT*>(&rect), 2);
-        control->Create(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top);
+        if (HWND window = control->Create(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top))
+            ::SetWindowLongPtrW(window, GWLP_ID, FreeControlId(Handle()));
     }
     control->Init();
     controls_.push_back(std::move(control));
     return controls_.back().get();
+}
+
+// The state an earlier dialog's conditions gave the window goes; the new
+// dialog's row and conditions decide again.
+void DialogWindow::ResetReusedWindow(DialogControl& control)
+{
+    HWND window = control.GetHwnd();
+    const int attributes = control.GetAttributes();
+    ::EnableWindow(window, (attributes & kEnabledAttribute) != 0);
+    if (control.StaysHidden() || !(attributes & kVisibleAttribute))
+        ::ShowWindow(window, SW_HIDE);
 }
 
 void DialogWindow::BuildToolTips()

@@ -184,15 +184,29 @@ TEST_F(ButtonControls, ACheckBoxIsCheckedForAnyValueAndItsClickSetsTheTablesValu
     EXPECT_TRUE(recorder_.Take().empty());
 }
 
-TEST_F(ButtonControls, ACheckBoxWithoutATableRowSetsAnEmptyValue)
+TEST_F(ButtonControls, ACheckBoxWithoutATableRowTicksToItsStartingValueOrOne)
 {
-    auto box = MakeControl<CheckBoxControl>(services_, Record(Row(L"Other", L"CheckBox", Enabled, L"x", L"NOROW")));
-    ::SendMessageW(box->GetHwnd(), BM_SETCHECK, BST_CHECKED, 0);
-    Click(*box);
-    WaitForControlEventWorker();
-    const auto events = recorder_.Take();
-    ASSERT_FALSE(events.empty());
-    EXPECT_EQ(events.front(), Event(EventId::SetProperty, L"NOROW", L""));
+    struct Case {
+        const wchar_t* start;
+        const wchar_t* ticked;
+    } cases[] = {{L"", L"1"}, {L"yes", L"yes"}, {L"a[b]", L"a[\\[]b[\\]]"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(session_.SetProperty(L"NOROW", c.start));
+        auto box = MakeControl<CheckBoxControl>(services_, Record(Row(L"Other", L"CheckBox", Enabled, L"x", L"NOROW")));
+        ::SendMessageW(box->GetHwnd(), BM_SETCHECK, BST_CHECKED, 0);
+        Click(*box);
+        WaitForControlEventWorker();
+        ::SendMessageW(box->GetHwnd(), BM_SETCHECK, BST_UNCHECKED, 0);
+        Click(*box);
+        WaitForControlEventWorker();
+        std::vector<RecordedEvent> set;
+        for (const RecordedEvent& event : recorder_.Take())
+            if (event.id == EventId::SetProperty)
+                set.push_back(event);
+        EXPECT_EQ(set, (std::vector<RecordedEvent>{Event(EventId::SetProperty, L"NOROW", c.ticked),
+                                                    Event(EventId::SetProperty, L"NOROW", L"")}))
+            << Narrow(c.start);
+    }
 }
 
 class RadioGroup : public ButtonControls {

@@ -87,7 +87,9 @@ private:
     }
 };
 
-TEST_F(ControlBaseTest, NotificationsFromTheControlsChildrenGoBackToThem)
+// A combo box's edit or a list view's header is the native control's own:
+// what it tells its parent is not sent back to it.
+TEST_F(ControlBaseTest, TheNativeControlsOwnChildrenGetNothingBack)
 {
     row_.attributes = ControlAttribute::Enabled;
     ControlTableRecord record(row_);
@@ -100,10 +102,7 @@ TEST_F(ControlBaseTest, NotificationsFromTheControlsChildrenGoBackToThem)
     ::SendMessageW(parent, WM_COMMAND, MAKEWPARAM(0, BN_CLICKED), reinterpret_cast<LPARAM>(child));
     NMHDR header{child, 0, NM_CLICK};
     ::SendMessageW(parent, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&header));
-    // Not from a child of the control: passed on unreflected.
-    ::SendMessageW(parent, WM_COMMAND, 0, reinterpret_cast<LPARAM>(services_.GetHwnd()));
-    ::SendMessageW(parent, WM_COMMAND, 0, 0);
-    EXPECT_EQ(probe.seen, (std::vector<UINT>{WM_COMMAND + 0x2000u, WM_NOTIFY + 0x2000u}));
+    EXPECT_TRUE(probe.seen.empty());
     probe.Detach();
     ::DestroyWindow(child);
 }

@@ -92,6 +92,20 @@ TEST_F(EditControls, TheTypedTextReachesThePropertyOnlyWhenTheDialogCommits)
     }
 }
 
+// The session formats what it sets; typed text must come through it unchanged.
+TEST_F(EditControls, TypedTextIsPublishedSoThatFormattingGivesItBack)
+{
+    auto edit = Make<EditControl>(Row(3));
+    for (const wchar_t* typed :
+         {L"pa[ss]word", L"C:\\Data [old]", L"x[ProductName]y", L"{a}{{b}}", L"[\\[]", L"[~]", L"plain"}) {
+        ::SetWindowTextW(edit->GetHwnd(), typed);
+        edit->DdxSave();
+        const PropertyValues published = Published();
+        ASSERT_EQ(published.size(), 1u);
+        EXPECT_EQ(session_.FormatString(published[0].second), typed) << Narrow(typed);
+    }
+}
+
 class PathEdits : public ControlHost {
 protected:
     // Answers CheckTargetPath as the installation run would.
@@ -130,6 +144,15 @@ TEST_F(PathEdits, ARefusedPathKeepsTheOldTextAndTellsTheUser)
     EXPECT_EQ(owner, services_.GetHwnd());
     EXPECT_EQ(ReadWindowText(edit->GetHwnd()), L"C:\\good");
     EXPECT_EQ(session_.GetProperty(L"NAME"), L"C:\\bad");
+
+    // The old text is no answer of the user's: a commit leaves the property.
+    Published();
+    edit->DdxSave();
+    EXPECT_EQ(Published(), PropertyValues{});
+    ::SendMessageW(edit->GetHwnd(), EM_SETSEL, 0x7FFF, 0x7FFF);
+    ::SendMessageW(edit->GetHwnd(), WM_CHAR, L'x', 0);
+    edit->DdxSave();
+    EXPECT_EQ(Published(), (PropertyValues{{L"NAME", L"C:\\goodx"}}));
 }
 
 }  // namespace

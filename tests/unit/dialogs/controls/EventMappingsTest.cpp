@@ -1,4 +1,5 @@
 #include "dialogs/controls/EventMappings.h"
+#include "dialogs/controls/TextControl.h"
 #include "session/events/EventNameTable.h"
 #include "tests/NarrowText.h"
 #include "tests/unit/DialogFakes.h"
@@ -125,6 +126,21 @@ TEST_F(EventMappingsTest, NoRowsOrNothingLoadedSubscribesNothing)
     ControlTableRecord mapped = Row(L"Action");
     TestControl action(services_, &mapped);
     EXPECT_FALSE(EventMappings().SubscribeControlEvents(action, list));
+}
+
+// The dialog asks after it has detached its controls.
+TEST_F(EventMappingsTest, ATextWithRowsIsNeverReusedAndOneWithoutIs)
+{
+    for (const auto& [name, reusable] : {std::pair{L"Action", false}, std::pair{L"Unmapped", true}}) {
+        ControlTableRecord record = Row(name);
+        TextControl text(services_);
+        text.SetRecord(&record);
+        ASSERT_NE(text.Create(0, 0, 60, 20), nullptr);
+        text.Init();
+        text.Attach();
+        text.Detach();
+        EXPECT_EQ(text.IsReusable(), reusable) << Narrow(name);
+    }
 }
 
 }  // namespace

@@ -88,16 +88,17 @@ TEST_F(SelectionBrowseTest, ShowsTheFolderChosenForItsPropertyWhileBrowsing)
     Published();
     browser_.choose = [&] {
         ASSERT_TRUE(session_.SetTargetPath(L"DOCSDIR", L"C:\\Chosen"));
-        EXPECT_TRUE(Publish(EventId::SetTargetPath, L"INSTALLDIR"));
-        EXPECT_TRUE(Publish(EventId::SetTargetPath, L"docsdir"));
-        EXPECT_TRUE(Publish(EventId::SetTargetPath, L"DOCSDIR"));
+        // Whether a path was set is the session's answer, never the subscriber's.
+        EXPECT_FALSE(Publish(EventId::SetTargetPath, L"INSTALLDIR"));
+        EXPECT_FALSE(Publish(EventId::SetTargetPath, L"docsdir"));
+        EXPECT_FALSE(Publish(EventId::SetTargetPath, L"DOCSDIR"));
     };
     EXPECT_TRUE(Publish(EventId::SelectionBrowse));
     const std::wstring chosen = session_.GetProperty(L"DOCSDIR");
     EXPECT_NE(chosen.find(L"Chosen"), std::wstring::npos) << chosen;
     EXPECT_EQ(Published(), (std::vector<std::wstring>{L"5023 DOCSDIR|", L"2015 " + chosen + L"|"}));
 
-    EXPECT_TRUE(Publish(EventId::SetTargetPath, L"DOCSDIR"));
+    EXPECT_FALSE(Publish(EventId::SetTargetPath, L"DOCSDIR"));
     EXPECT_TRUE(Published().empty()) << "no longer browsing";
 }
 

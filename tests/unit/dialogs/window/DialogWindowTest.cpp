@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <future>
+#include <set>
 
 namespace {
 
@@ -50,8 +51,17 @@ TEST_F(DialogWindowTest, TheChainGivesTheControlsInOrderAndReportsTheModalDialog
     EXPECT_EQ(host_.readyCalls, 1);
     ASSERT_TRUE(Show(window_, L"ChainDlg"));
 
-    // D lies outside the chain; the chain comes back to A and ends there.
-    EXPECT_EQ(Names(window_), (std::vector<std::wstring>{L"A", L"B", L"C", L"H", L"K", L"L"}));
+    // The chain comes back to A and ends there; D, outside it, comes after
+    // it and is no tab stop.
+    EXPECT_EQ(Names(window_), (std::vector<std::wstring>{L"A", L"B", L"C", L"H", L"K", L"L", L"D"}));
+    EXPECT_FALSE(::GetWindowLongW(Control(window_, L"D")->GetHwnd(), GWL_STYLE) & WS_TABSTOP);
+    EXPECT_TRUE(::GetWindowLongW(Control(window_, L"A")->GetHwnd(), GWL_STYLE) & WS_TABSTOP);
+    // Each window has an id of its own, none of the dialog's own buttons.
+    std::set<int> ids;
+    for (const auto& control : window_.Controls())
+        ids.insert(::GetDlgCtrlID(control->GetHwnd()));
+    EXPECT_EQ(ids.size(), window_.Controls().size());
+    EXPECT_EQ(ids.count(0) + ids.count(IDOK) + ids.count(IDCANCEL), 0u);
     EXPECT_EQ(window_.CancelControl(), Control(window_, L"C"));
     EXPECT_EQ(window_.DefaultControl(), Control(window_, L"B"));
     EXPECT_TRUE(static_cast<FakeControl*>(Control(window_, L"B"))->madeDefault);
@@ -77,8 +87,8 @@ TEST_F(DialogWindowTest, ChainsThatEndEarlyOrLoopMakeEachControlOnce)
         const wchar_t* dialog;
         std::vector<std::wstring> names;
     } cases[] = {
-        {L"EmptyDlg", {}},
-        {L"MissingDlg", {}},
+        {L"EmptyDlg", {L"E"}},
+        {L"MissingDlg", {L"M"}},
         {L"LoopDlg", {L"X", L"Y", L"Z"}},
     };
     WindowThread thread(window_);
@@ -97,11 +107,18 @@ TEST_F(DialogWindowTest, AnUnchangedReusableRowKeepsItsWindowAndOthersAreMadeAne
     HWND moved = Control(window_, L"L")->GetHwnd();
     HWND plain = Control(window_, L"A")->GetHwnd();
     recorder.Take();
+    // What conditions of this dialog made of it does not outlive the dialog.
+    ASSERT_TRUE(RunOnWindowThread(window_.Handle(), [&] {
+        ::EnableWindow(same, FALSE);
+        return ::ShowWindow(same, SW_HIDE);
+    }));
 
     ASSERT_TRUE(Show(window_, L"OtherDlg"));
     // N is of the type "fake", which no class has.
     EXPECT_EQ(Names(window_), (std::vector<std::wstring>{L"K", L"L"}));
     EXPECT_EQ(Control(window_, L"K")->GetHwnd(), same);
+    EXPECT_TRUE(::IsWindowEnabled(same));
+    EXPECT_TRUE(::GetWindowLongW(same, GWL_STYLE) & WS_VISIBLE);
     EXPECT_NE(Control(window_, L"L")->GetHwnd(), moved);
     EXPECT_FALSE(::IsWindow(moved));
     EXPECT_FALSE(::IsWindow(plain));
