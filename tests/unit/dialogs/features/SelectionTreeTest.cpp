@@ -74,6 +74,14 @@ TEST_F(SelectionTreeTest, TheDialogsLoadSelectsTheFirstFeatureAndPublishesWhatTh
     EXPECT_EQ(log_.TakeWorkerMessages(), (Texts{L"SetProperty TREE_RAN=Tree"}));
     // Core is local, but Tools below it is not.
     EXPECT_EQ(ItemImage(window_, Item(L"Core")), 3);
+
+    // Already selected (the tree selects it by itself when it takes the
+    // focus): a load tells the dialog's texts again all the same.
+    Publish(EventId::QmDdxLoad);
+    const Texts again = log_.TakeUiMessages();
+    ASSERT_FALSE(again.empty());
+    EXPECT_EQ(again.front(), L"SelectionSize needs 8KB; 2 of 3 subfeatures need 6KB");
+    log_.TakeWorkerMessages();
 }
 
 TEST_F(SelectionTreeTest, AFeatureWithoutAFolderOrOfAnInstalledProductPublishesLess)
@@ -259,6 +267,44 @@ TEST_F(SelectionTreeTest, AResetSendsEveryFeatureBackAndTheDetachEmptiesTheSelec
     tree_.Detach();
     EXPECT_EQ(log_.TakeUiMessages(), cleared);
     tree_.Attach();
+}
+
+// Features that are their own parent, or parents of each other, as a broken
+// package may have them, added to the suite's data for one tree.
+class FeatureLoopTest : public TreeTest {
+protected:
+    void SetUp() override
+    {
+        TreeTest::SetUp();
+        FeatureData& data = ProcessFeatureData();
+        for (const auto& [feature, parent] : kLoops) {
+            const FeatureRecord& record =
+                data.features.emplace(feature, FeatureRecord{feature, parent, feature, L"", 2, 1, L""}).first->second;
+            data.featureList.push_back(std::cref(record));
+        }
+    }
+    void TearDown() override
+    {
+        FeatureData& data = ProcessFeatureData();
+        data.featureList.erase(data.featureList.end() - std::size(kLoops), data.featureList.end());
+        for (const auto& [feature, parent] : kLoops)
+            data.features.erase(feature);
+        TreeTest::TearDown();
+    }
+    static constexpr std::pair<const wchar_t*, const wchar_t*> kLoops[] = {
+        {L"Self", L"Self"}, {L"LoopA", L"LoopB"}, {L"LoopB", L"LoopA"}};
+};
+
+TEST_F(FeatureLoopTest, AFeatureMetAgainOnTheWayUpStandsAtTheTopLevel)
+{
+    SelectionTreeControl tree(dialog_);
+    tree.SetRecord(Record(L"Tree"));
+    HWND window = tree.Create(10, 10, 300, 200);
+    ASSERT_NE(window, nullptr);
+    tree.Init();
+    const Texts outline = TreeOutline(window);
+    const Texts tail(outline.end() - 3, outline.end());
+    EXPECT_EQ(tail, (Texts{L"Self", L"LoopB", L"  LoopA"}));
 }
 
 }  // namespace
