@@ -9,18 +9,32 @@ import struct
 import subprocess
 import sys
 
-DISK = "fill #b8b8b8 stroke #404040 rectangle {a},6 {n},11 fill #20c020 stroke none rectangle {k},9 {l},9"
+# A hard drive seen from the front, lower in the picture when something
+# stands above it.
+def drive(top, body, edge, led):
+    bottom = top + 7
+    return (f"fill {body} stroke {edge} roundrectangle {{a}},{top} {{n}},{bottom} 1,1"
+            f" stroke #ffffff line {{b}},{top + 1} {{m}},{top + 1}"
+            f" fill #606060 stroke none rectangle {{c}},{top + 4} {{i}},{top + 5}"
+            f" fill {led} rectangle {{k}},{top + 4} {{l}},{top + 5}")
+
+
+LOCAL = drive(5, "#c8c8c8", "#303030", "#20c020")
 PICTURES = {
-    "disk": DISK,
-    "grey": "fill #e4e4e4 stroke #a0a0a0 rectangle {a},6 {n},11 fill #a0a0a0 stroke none rectangle {k},9 {l},9",
-    "cross": "stroke #e01010 stroke-width 2 line {c},3 {l},12 line {l},3 {c},12 stroke-width 1",
-    "first": DISK + " fill #fff4a0 stroke #404040 rectangle {d},0 {i},5 stroke #202080 line {g},1 {g},4",
-    "net": "fill #c0d8f0 stroke #404040 rectangle {c},1 {l},8 fill #808080 rectangle {f},9 {i},10"
-           " stroke #404040 line {x},14 {o},14 line {g},11 {g},14",
-    "down": DISK + " stroke #e01010 line {g},0 {g},3 line {h},0 {h},3"
-            " fill #e01010 stroke none polygon {e},3 {j},3 {h},6 {g},6",
+    "disk": LOCAL,
+    # Some features below are not installed: the drive greyed.
+    "grey": drive(5, "#ececec", "#a0a0a0", "#b0b0b0"),
+    "cross": "stroke #d01010 stroke-width 3 line {c},3 {l},12 line {l},3 {c},12 stroke-width 1",
+    # Installed when first used: the drive with a download arrow over it.
+    "first": drive(8, "#c8c8c8", "#303030", "#20c020")
+             + " fill #2060d0 stroke none rectangle {f},0 {i},3 polygon {c},3 {l},3 {h},7 {g},7",
+    # Run from the network: the drive on a cable.
+    "net": drive(1, "#c8d8f0", "#303050", "#20c020")
+           + " stroke #303030 line {g},9 {g},12 line {h},9 {h},12 line {b},13 {m},13"
+             " fill #303030 rectangle {f},12 {i},14",
 }
-ARROW = " fill #303030 stroke none polygon {s},7 {u},7 {t},9"
+PICTURES["down"] = PICTURES["first"]
+ARROW = " fill #202020 stroke none polygon {s},6 {u},6 {t},9"
 
 
 def commands(kinds, width, arrows):
