@@ -41,6 +41,17 @@ void RemoveTabStop(HWND window)
         ::SetWindowLongW(window, GWL_STYLE, style & ~WS_TABSTOP);
 }
 
+// The state an earlier dialog's conditions gave the window goes; the new
+// dialog's row and conditions decide again.
+void ResetReusedWindow(DialogControl& control)
+{
+    HWND window = control.GetHwnd();
+    const int attributes = control.GetAttributes();
+    ::EnableWindow(window, (attributes & kEnabledAttribute) != 0);
+    if (control.StaysHidden() || !(attributes & kVisibleAttribute))
+        ::ShowWindow(window, SW_HIDE);
+}
+
 std::vector<ControlWindow> ControlWindowsOf(const std::vector<std::unique_ptr<DialogControl>>& controls)
 {
     std::vector<ControlWindow> windows;
@@ -457,17 +468,6 @@ DialogControl* DialogWindow::CreateOrReuseControl(const ControlRecord* record, D
     control->Init();
     controls_.push_back(std::move(control));
     return controls_.back().get();
-}
-
-// The state an earlier dialog's conditions gave the window goes; the new
-// dialog's row and conditions decide again.
-void DialogWindow::ResetReusedWindow(DialogControl& control)
-{
-    HWND window = control.GetHwnd();
-    const int attributes = control.GetAttributes();
-    ::EnableWindow(window, (attributes & kEnabledAttribute) != 0);
-    if (control.StaysHidden() || !(attributes & kVisibleAttribute))
-        ::ShowWindow(window, SW_HIDE);
 }
 
 void DialogWindow::BuildToolTips()

@@ -80,7 +80,6 @@ private:
     // The control of the record, none when it has no class.
     DialogControl* CreateControlTree(ControlTableRecord& record);
     DialogControl* CreateOrReuseControl(const ControlRecord* record, DialogControl* parent);
-    void ResetReusedWindow(DialogControl& control);
     void BuildToolTips();
     DialogControl* FindControl(HWND window) const;
 

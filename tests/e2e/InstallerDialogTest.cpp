@@ -39,7 +39,7 @@ TEST(InstallerDialogTest, TheDialogIsBuiltFromItsRowsAndEscapeOrTheCloseBoxRunTh
     ChildProcess probe(ProbePath(), {.arguments = ProbeArguments(L"ChainDlg"), .asDebugger = true});
     const auto window = WaitForWindow(probe, {.caption = L"Chain Session Fixture"}, 20s);
     ASSERT_TRUE(window) << DescribeWindows(probe);
-    // A to L of the chain; D lies outside it, and H is hidden.
+    // A to L of the chain and D, which lies outside it; H is hidden.
     std::vector<std::wstring> shown;
     int hidden = 0;
     for (const Window& child : window->Descendants()) {
@@ -51,7 +51,7 @@ TEST(InstallerDialogTest, TheDialogIsBuiltFromItsRowsAndEscapeOrTheCloseBoxRunTh
             ++hidden;
     }
     std::sort(shown.begin(), shown.end());
-    EXPECT_EQ(shown, (std::vector<std::wstring>{L"a", L"b", L"c", L"moved", L"same"}));
+    EXPECT_EQ(shown, (std::vector<std::wstring>{L"a", L"b", L"c", L"d", L"moved", L"same"}));
     EXPECT_EQ(hidden, 1);
 
     ::PostMessageW(window->Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
