@@ -303,6 +303,35 @@ const std::vector<Step>& Walk()
 constexpr wchar_t kAccept[] = L"I &accept the terms in the License Agreement";
 constexpr wchar_t kNext[] = L"&Next >";
 
+// The title of the dialog after the step's in the walk.
+std::wstring NextTitle(const std::wstring& dialog)
+{
+    const auto& steps = Walk();
+    for (std::size_t i = 0; i + 1 < steps.size(); ++i)
+        if (dialog == steps[i].dialog)
+            return steps[i + 1].title;
+    return {};
+}
+
+// A press right after a tick may come while the tick's own control-event run
+// is still going, and is then dropped, as the user's would be: pressed again
+// until the dialog with the title shows.
+void PressOnto(const ChildProcess& setup, const Window& dialog, const std::wstring& button, const std::wstring& title)
+{
+    const bool shown = WaitUntil(
+        [&] {
+            // The same window shows the next dialog, whose button may have the same text.
+            if (WaitForDialog(setup, title, 0s))
+                return true;
+            const std::optional<Window> control = Control(dialog, L"Button", button);
+            if (control && control->IsEnabled())
+                control->Click(ClickMethod::ButtonClick);
+            return WaitForDialog(setup, title, 5s).has_value();
+        },
+        60s);
+    EXPECT_TRUE(shown) << Narrow(button + L" -> " + title) << "\n" << Describe(dialog);
+}
+
 // Cancel, Yes on the confirmation, Finish on the user-exit dialog; the
 // pictures' names start with the prefix.
 void CancelFrom(const ChildProcess& setup, const Window& dialog, const std::wstring& prefix = L"")
@@ -353,13 +382,16 @@ TEST_F(DialogDrawing, EveryRowShowsAndWhatTheUserChoseAndTypedIsInstalledUnchang
             // Without a CheckBox row the tick is "1", and the box shows it
             // again when the dialog comes back.
             ASSERT_TRUE(WaitUntil([&] { return next->IsEnabled(); }, 30s)) << Describe(*dialog);
-            Press(*dialog, L"< &Back");
+            PressOnto(setup, *dialog, L"< &Back", Walk()[0].title);
             std::optional<Window> welcome = WaitForDialog(setup, Walk()[0].title);
             ASSERT_TRUE(welcome);
             Press(*welcome, kNext);
             dialog = WaitForDialog(setup, step.title);
             ASSERT_TRUE(dialog);
             EXPECT_TRUE(WaitUntil([&] { return IsChecked(*dialog, kAccept); }, 30s)) << Describe(*dialog);
+            SavePicture(*dialog, name);
+            PressOnto(setup, *dialog, kNext, NextTitle(name));
+            continue;
         } else if (name == L"SetupTypeDlg") {
             // Each group shows its property's button checked.
             ASSERT_TRUE(WaitUntil([&] { return IsChecked(*dialog, L"&Typical"); }, 30s)) << Describe(*dialog);
@@ -421,9 +453,13 @@ TEST_F(DialogDrawing, TheProgressBarMovesAndACancelConfirmedThereInstallsNothing
     for (const Step& step : Walk()) {
         std::optional<Window> dialog = WaitForDialog(setup, step.title);
         ASSERT_TRUE(dialog) << Narrow(step.dialog) << DescribeWindows(setup);
-        if (std::wstring(step.dialog) == L"LicenseDlg")
+        const std::wstring name = step.dialog;
+        if (name == L"LicenseDlg") {
             Press(*dialog, kAccept);
-        Press(*dialog, std::wstring(step.dialog) == L"CustomizeDlg" ? L"&Install" : kNext);
+            PressOnto(setup, *dialog, kNext, NextTitle(name));
+            continue;
+        }
+        Press(*dialog, name == L"CustomizeDlg" ? L"&Install" : kNext);
     }
     std::optional<Window> progress = WaitForDialog(setup, L"Waiting for the user", 120s);
     ASSERT_TRUE(progress) << DescribeWindows(setup);
@@ -541,6 +577,11 @@ TEST_F(DialogDrawing, EveryControlTheSystemsInstallerUiShowsOursShowsInPlace)
         }
         if (name == L"CustomizeDlg")
             break;
+        if (name == L"LicenseDlg") {
+            PressOnto(theirs, *their, kNext, NextTitle(name));
+            PressOnto(ours, *our, kNext, NextTitle(name));
+            continue;
+        }
         Press(*their, kNext);
         Press(*our, kNext);
     }
