@@ -85,7 +85,19 @@ void ChooseAndInstall(const ChildProcess& setup)
     ASSERT_TRUE(WaitUntil([&] { return extras->IsChecked(); }, 5s));
     ASSERT_TRUE(extras->Click(ClickMethod::ButtonClick));
     EXPECT_TRUE(WaitUntil([&] { return !extras->IsChecked(); }, 5s));
-    PressButton(setup, *features, L"Install");
+    // The tick runs its own control events, and a press that comes while they
+    // run is dropped: pressed again until the progress dialog shows.
+    const std::optional<Window> install = Button(*features, L"Install");
+    ASSERT_TRUE(install) << DescribeDialogs(setup);
+    const bool progressing = WaitUntil(
+        [&] {
+            if (WaitForDialog(setup, L"Installing Install Fixture", 0s))
+                return true;
+            install->Click(ClickMethod::ButtonClick);
+            return WaitForDialog(setup, L"Installing Install Fixture", 10s).has_value();
+        },
+        90s);
+    EXPECT_TRUE(progressing) << DescribeDialogs(setup);
 }
 
 // Then the progress dialog, the exit dialog and Finish: the run ends with 0
