@@ -92,15 +92,15 @@ void ProgressDialog::SetTotalCount(int count)
 {
     stepCount_ = 0;
     bytes_.range = count;
-    ShowLabel(std::wstring(), false);
-    // A position of the old range must not land on the new one.
-    position_.Take();
     // The count arrives once the dialog is open, so the bar takes its new range now.
     PostWork(Handle(), [this, count] {
         ::SendMessageW(bar_, PBM_SETRANGE32, 0, count);
-        ::SendMessageW(bar_, PBM_SETPOS, 0, 0);
         taskbar_.total = static_cast<std::uint64_t>(count);
     });
+    // The new range starts at 0: it takes the place of a pending position of
+    // the old one, and a step reported meanwhile takes its place in turn.
+    ShowPosition(0);
+    ShowLabel(std::wstring(), false);
 }
 
 void ProgressDialog::SetFormattedText(const wchar_t* text)
