@@ -140,7 +140,9 @@ window_rows() {
   local exe=$folder/small/setup.exe
   printf '[GeneralOptions]\nProductName=Bench\n' >"$folder/small.ini"
   head -c 65536 "$data" >"$folder/small.msi"
-  package "$exe" --flags ini --ini-utf8 "$folder/small.ini" --file 1 0 0 small.msi "$folder/small.msi"
+  # A wrong digest stops the run at its error box, should a turn miss the
+  # first window: nothing is extracted or installed.
+  package "$exe" --flags ini,check-digest --break digest --ini-utf8 "$folder/small.ini" --file 1 0 0 small.msi "$folder/small.msi"
   for _ in $(seq "$rounds"); do
     read -r seconds _ < <(timed --first-window "$(windows "$bin/trivial_dialog.exe")")
     refs+=("$seconds")
