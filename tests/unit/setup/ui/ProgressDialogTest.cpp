@@ -53,7 +53,7 @@ TEST(ProgressDialog, ReportsCoalesceIntoRefreshTicksAndTheEndClosesAtOnce)
         ::WaitForSingleObject(ready.Get(), INFINITE);
         reporter->NextItem(kReports);
         for (int done = 1; done <= kReports; ++done) {
-            reporter->SetFileText(done % 2 ? L"C:\odd" : L"C:\even");
+            reporter->SetFileText(done % 2 ? L"C:\\odd" : L"C:\\even");
             if (done == kReports)
                 lastReport = ::GetTickCount64();
             reporter->Advance(static_cast<std::uint64_t>(done));
