@@ -61,6 +61,18 @@ DWORD CreateDirectoryTree(const std::wstring& path, bool namesFolder, std::vecto
     return 0;
 }
 
+DWORD FolderMaker::Make(const std::wstring& folder, std::vector<std::wstring>* created)
+{
+    std::wstring key = folder;
+    RemoveTrailingBackslashes(key);
+    if (known_.count(key) != 0)
+        return 0;
+    if (DWORD error = CreateDirectoryTree(key, true, created))
+        return error;
+    known_.insert(std::move(key));
+    return 0;
+}
+
 void DeleteFolderContents(const std::wstring& folder)
 {
     std::wstring base = folder;

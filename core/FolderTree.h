@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 // Creates every missing folder of the path below its root; the last component
@@ -13,6 +14,19 @@
 // not be created, in which case the folders this call created are removed
 // again and taken off the list.
 DWORD CreateDirectoryTree(const std::wstring& path, bool namesFolder, std::vector<std::wstring>* created = nullptr);
+
+// Folders made once: each folder made or found is remembered, so that the many
+// files of one extraction ask the file system once per folder, not once per
+// file and parent. A folder removed meanwhile is made again only after Forget.
+class FolderMaker {
+public:
+    // As CreateDirectoryTree for a folder, with or without a trailing backslash.
+    DWORD Make(const std::wstring& folder, std::vector<std::wstring>* created = nullptr);
+    void Forget() noexcept { known_.clear(); }
+
+private:
+    std::unordered_set<std::wstring> known_;
+};
 
 // Deletes every file and subfolder of the folder, which itself stays; every
 // failure is ignored. A junction or symbolic link inside is removed itself:

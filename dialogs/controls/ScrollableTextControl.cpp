@@ -1,6 +1,7 @@
 #include "dialogs/controls/ScrollableTextControl.h"
 
 #include "core/ResourceData.h"
+#include "core/RichEditLibrary.h"
 #include "core/Text.h"
 #include "core/WindowDc.h"
 #include "core/WindowsVersion.h"
@@ -52,6 +53,7 @@ bool CountsAsRead(int firstVisibleLine, int linesShown, int delta, int lineCount
 HWND ScrollableTextControl::Create(int left, int top, int width, int height)
 {
     const DWORD exStyle = IsWindows2000() ? WS_EX_STATICEDGE : 0;
+    LoadRichEdit();
     return CreateNativeWindow(RICHEDIT_CLASSW, L"", kBaseStyle, exStyle, left, top, width, height);
 }
 

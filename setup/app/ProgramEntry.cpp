@@ -4,7 +4,6 @@
 #include "core/CommandLine.h"
 #include "core/ErrorReports.h"
 #include "core/ExceptionHandling.h"
-#include "core/SystemLibrary.h"
 #include "dialogs/window/InstallerDialogUi.h"
 #include "session/run/MsiexecRunner.h"
 #include "setup/app/SetupApp.h"
@@ -27,20 +26,15 @@ void InitCommonControlClasses()
     ::InitCommonControlsEx(&classes);
 }
 
-// Everything the process needs before either path runs, undone in reverse
-// order when the entry's body is left, normally or by an exception.
+// Everything the process needs before either path runs, undone when the
+// entry's body is left, normally or by an exception. RichEdit is loaded only
+// where a RichEdit control is made.
 class StartupGuard {
 public:
-    StartupGuard()
-    {
-        InitCommonControlClasses();
-        // A failure to load is ignored: RichEdit controls then fail to create.
-        richEdit_ = LoadSystemLibrary(L"RICHED20.DLL");
-    }
+    StartupGuard() { InitCommonControlClasses(); }
 
 private:
     ComInitGuard com_{COINIT_APARTMENTTHREADED};
-    UniqueModule richEdit_;
 };
 
 int RunChosenPath(const wchar_t* commandLine, EntryPaths& paths)

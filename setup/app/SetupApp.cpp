@@ -212,10 +212,7 @@ int SetupApp::Run()
     const bool hasIni = (archive_.Trailer().flags & SfxHasIni) != 0;
     if (hasIni) {
         ReadOptions(options, document);
-        std::optional<std::wstring> related =
-            FindRelatedProductByPackageCode(options.general.packageCode, options.general.upgradeCode);
-        samePackageInstalled_ = related.has_value();
-        relatedProductCode_ = related.value_or(std::wstring());
+        FindSamePackageInstalled(options.general);
     }
     if (noUi)
         options.ForceQuiet();
@@ -257,6 +254,15 @@ int SetupApp::Run()
     if (!keepRunEntry_)
         RemoveResumeRunEntry(archive_.PackagePath());
     return result;
+}
+
+void SetupApp::FindSamePackageInstalled(const GeneralOptions& general)
+{
+    if (general.packageCode.empty() || general.upgradeCode.empty())
+        return;
+    std::optional<std::wstring> related = FindRelatedProductByPackageCode(general.packageCode, general.upgradeCode);
+    samePackageInstalled_ = related.has_value();
+    relatedProductCode_ = related.value_or(std::wstring());
 }
 
 int SetupApp::SelectStartupLanguage(const SetupOptions& options)

@@ -51,6 +51,9 @@ private:
     void OpenPackageAt(const std::wstring& path);
     bool PrepareArchive();
     void ReadOptions(SetupOptions& options, IniDocument& document);
+    // Asks Windows Installer only when the options name both codes: a run
+    // without them has no use for msi.dll this early.
+    void FindSamePackageInstalled(const GeneralOptions& general);
     bool StopsAsSecondInstance();
     bool VerifyArchiveMd5();
     bool CheckMinInstallerVersion(const SetupOptions& options);

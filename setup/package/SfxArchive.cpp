@@ -444,6 +444,8 @@ int SfxArchive::ExtractCompressed(const std::vector<CompressedSource>& compresse
     // A dialog with nothing to report would wait for its total for ever.
     if (compressed.empty() && plain.empty())
         return ExtractionResult::Done;
+    // Each extraction finds its folders anew: an earlier one may have gone.
+    folders_.Forget();
     ExtractionJobItems items;
     std::vector<std::wstring> packFolders;
     std::wstring library;
@@ -467,9 +469,20 @@ int SfxArchive::ExtractCompressed(const std::vector<CompressedSource>& compresse
         if (callbacks.reporter)
             item.total = GetTotalFilesSize(item.context);
     }
-    if (int result = ExtractionJob(*this, plain, std::move(items)).Run(callbacks))
+    if (int result = RunExtractionJob(plain, std::move(items), callbacks))
         return result;
     return Pack200Job(std::move(packFolders)).Run(callbacks.steps);
+}
+
+int SfxArchive::RunExtractionJob(const std::vector<std::size_t>& plain, ExtractionJobItems items,
+                                 const ExtractionCallbacks& callbacks)
+{
+    struct SpaceScope {
+        std::optional<ExtractionSpace>& space;
+        ~SpaceScope() { space.reset(); }
+    } scope{extractionSpace_};
+    extractionSpace_ = ExtractionSpace{SumEntrySizes(plain), false};
+    return ExtractionJob(*this, plain, std::move(items)).Run(callbacks);
 }
 
 ExtractedPath SfxArchive::ExtractCompressedMain(const ExtractionCallbacks& callbacks)
@@ -485,20 +498,32 @@ ExtractedPath SfxArchive::ExtractCompressedMain(const ExtractionCallbacks& callb
     return {path, ExtractCompressed(compressed, {}, callbacks)};
 }
 
-int SfxArchive::CheckDiskSpace(const SfxFileEntry& entry, DiskSpacePrompt* prompt) const
+int SfxArchive::CheckDiskSpace(std::uint64_t bytes, DiskSpacePrompt* prompt) const
 {
     const std::wstring folder(WithoutLongPathPrefix(extractionFolder_));
-    if (hasEnoughDiskSpace(folder, entry.record.size))
+    if (hasEnoughDiskSpace(folder, bytes))
         return ExtractionResult::Done;
-    if (!prompt || !prompt->AskForSpace(folder.c_str(), entry.record.size))
+    if (!prompt || !prompt->AskForSpace(folder.c_str(), bytes))
         return ExtractionResult::NoDiskSpace;
+    return ExtractionResult::Done;
+}
+
+int SfxArchive::ReserveSpaceFor(const SfxFileEntry& entry, DiskSpacePrompt* prompt)
+{
+    if (!extractionSpace_)
+        return CheckDiskSpace(entry.record.size, prompt);
+    if (extractionSpace_->found)
+        return ExtractionResult::Done;
+    if (int result = CheckDiskSpace(extractionSpace_->bytes, prompt))
+        return result;
+    extractionSpace_->found = true;
     return ExtractionResult::Done;
 }
 
 bool SfxArchive::CreateFoldersFor(const std::wstring& path, bool namesFolder)
 {
     std::vector<std::wstring> created;
-    if (CreateDirectoryTree(path, namesFolder, &created) != 0)
+    if (folders_.Make(namesFolder ? path : GetDirectory(path), &created) != 0)
         return false;
     // The extraction folder itself, when this made it, is never removed.
     for (std::wstring& folder : created) {
@@ -515,7 +540,7 @@ int SfxArchive::ExtractEntry(std::size_t index, const ExtractionCallbacks& callb
     SfxFileEntry& entry = entries_[index];
     if (entry.extracted)
         return ExtractionResult::Done;
-    if (int result = CheckDiskSpace(entry, callbacks.diskSpace))
+    if (int result = ReserveSpaceFor(entry, callbacks.diskSpace))
         return result;
     const std::wstring path = extractionFolder_ + entry.name;
     if (ProgressReporter* progress = callbacks.reporter) {
@@ -586,6 +611,7 @@ bool SfxArchive::CreatedThisRun(const std::wstring& folder) const
 
 int SfxArchive::RemoveExtractionFolder()
 {
+    folders_.Forget();
     const std::wstring target = ExtractionFolderTarget();
     // A folder this run made below the extraction folder holds only what this
     // run put there. Any other folder, the extraction folder itself among

@@ -6,12 +6,15 @@
 // the keep mode.
 
 #include "core/CleanupList.h"
+#include "core/FolderTree.h"
 #include "core/Handle.h"
+#include "setup/package/ExtractionJob.h"
 #include "setup/package/SfxFormat.h"
 #include "setup/system/DiskSpace.h"
 #include "setup/ui/SetupUi.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -82,7 +85,8 @@ public:
 
     SfxKeepMode keepMode = SfxKeepMode::Default;
     bool pack200 = false;
-    // The free-space test before each entry; tests put a volume of their own here.
+    // The free-space test before an extraction or a single entry; tests put a
+    // volume of their own here.
     bool (*hasEnoughDiskSpace)(const std::wstring& folder, std::uint64_t bytes) = HasEnoughDiskSpace;
 
 private:
@@ -116,12 +120,18 @@ private:
     int ExtractGroupEntries(const std::vector<std::uint32_t>& groups, const ExtractionCallbacks& callbacks);
     int ExtractCompressed(const std::vector<CompressedSource>& compressed, const std::vector<std::size_t>& plain,
                           const ExtractionCallbacks& callbacks);
+    // The extraction job over the plain entries and the archives' items.
+    int RunExtractionJob(const std::vector<std::size_t>& plain, ExtractionJobItems items,
+                         const ExtractionCallbacks& callbacks);
     ExtractedPath ExtractCompressedMain(const ExtractionCallbacks& callbacks);
     CompressedSource EmbeddedSource(std::size_t index) const;
     CompressedSource BesideSource(const SfxExternalEntry& external) const;
     // Copies the extraction library to the extraction folder unless it is there.
     int ReadyExtractionLibrary(std::wstring& path);
-    int CheckDiskSpace(const SfxFileEntry& entry, DiskSpacePrompt* prompt) const;
+    int CheckDiskSpace(std::uint64_t bytes, DiskSpacePrompt* prompt) const;
+    // The room for the entry: asked for once for all the plain entries of an
+    // extraction, at its first entry, else for the entry alone.
+    int ReserveSpaceFor(const SfxFileEntry& entry, DiskSpacePrompt* prompt);
     // Creates the missing folders of the entry's path (of the folder itself
     // when the path names one); those below the extraction folder go to the
     // folder list.
@@ -150,4 +160,12 @@ private:
     CleanupList deleteList_{CleanupMode::Files};
     bool opened_ = false;
     std::wstring extractionSubfolder_;
+    FolderMaker folders_;
+    // The plain entries of the extraction under way: their bytes, and whether
+    // the room for them was found.
+    struct ExtractionSpace {
+        std::uint64_t bytes;
+        bool found;
+    };
+    std::optional<ExtractionSpace> extractionSpace_;
 };

@@ -68,12 +68,19 @@ void PrereqProgressDialog::SetRange(int count)
 
 void PrereqProgressDialog::SetItemText(const wchar_t* text)
 {
-    const int position = ++count_;
-    PostWork(Handle(), [this, text = std::wstring(text ? text : L""), position] {
-        ::SetDlgItemTextW(Handle(), IDC_PROGRESS_PATH, text.c_str());
-        ::SendDlgItemMessageW(Handle(), IDC_PROGRESS_BAR, PBM_SETPOS, static_cast<WPARAM>(position), 0);
-        taskbar_.SetValue(position);
-    });
+    item_.Set({text ? text : L"", ++count_});
+    if (pacer_.PostNow())
+        PostWork(Handle(), [this] { Refresh(); });
+}
+
+void PrereqProgressDialog::Refresh()
+{
+    if (std::optional<ShownItem> item = item_.Take()) {
+        ::SetDlgItemTextW(Handle(), IDC_PROGRESS_PATH, item->text.c_str());
+        ::SendDlgItemMessageW(Handle(), IDC_PROGRESS_BAR, PBM_SETPOS, static_cast<WPARAM>(item->position), 0);
+        taskbar_.SetValue(item->position);
+    }
+    pacer_.Shown();
 }
 
 void PrereqProgressDialog::Finish(int)
@@ -99,6 +106,7 @@ void PrereqProgressDialog::OnInitDialog()
     ::SetWindowTextW(Handle(), title_.c_str());
     ::SetDlgItemTextW(Handle(), IDC_PROGRESS_PATH, LoadResString(IDS_PREPARING).c_str());
     taskbar_.Attach(Handle());
+    StartProgressRefresh(Handle());
     // The reboot question and the download messages are owned by the dialog.
     manager_.runner.owner = Handle();
     worker_.Reset(::CreateThread(nullptr, 0, Worker, this, 0, nullptr));
@@ -143,6 +151,11 @@ std::optional<LRESULT> PrereqProgressDialog::HandleMessage(UINT message, WPARAM 
         OnInitDialog();
         // No default focus.
         return FALSE;
+    case WM_TIMER:
+        if (!IsProgressRefreshTick(message, wParam))
+            return std::nullopt;
+        Refresh();
+        return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) != IDCANCEL)
             return std::nullopt;

@@ -1,13 +1,16 @@
 #pragma once
 // The basic-UI front end of the prerequisites step: a progress dialog whose
 // worker downloads, opens the web sites and runs the installers. The worker
-// reports through the dialog's ProgressSink, which hands every window change
-// to the dialog's thread; the dialog waits for its worker before it returns.
+// reports through the dialog's ProgressSink, which keeps the latest item text
+// and bar position for the dialog's thread to show at its pace
+// (setup/ui/PacedProgress.h); the dialog waits for its worker before it
+// returns.
 
 #include "core/CallbackGuard.h"
 #include "core/Handle.h"
 #include "core/TaskbarProgress.h"
 #include "setup/download/ProgressSink.h"
+#include "setup/ui/PacedProgress.h"
 #include "window/Dialog.h"
 
 #include <atomic>
@@ -47,7 +50,14 @@ protected:
     std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    struct ShownItem {
+        std::wstring text;
+        int position;
+    };
+
     void OnInitDialog();
+    // On the dialog's thread: the latest item, when there is a new one.
+    void Refresh();
     void Cancel();
     static DWORD WINAPI Worker(void* dialog) noexcept;
     void RunPrerequisiteSteps();
@@ -61,4 +71,6 @@ private:
     // Touched by the worker only.
     int count_ = 0;
     TaskbarProgress taskbar_;
+    LatestValue<ShownItem> item_;
+    ProgressPacer pacer_;
 };

@@ -7,7 +7,6 @@ int ByteProgress::SetTotal(std::uint64_t bytes) noexcept
 {
     done = 0;
     itemSize = 0;
-    shown = 0;
     if (bytes > static_cast<std::uint64_t>(INT_MAX))
         unitBytes = 1024;
     // Beyond 2 TiB even the units overflow the bar; it then fills at the end.
@@ -27,13 +26,4 @@ std::optional<int> ByteProgress::Position(std::uint64_t itemBytes) const noexcep
     if (position >= static_cast<std::uint64_t>(range))
         return std::nullopt;
     return static_cast<int>(position);
-}
-
-bool ByteProgress::ShouldShow(int position) noexcept
-{
-    const int step = std::max(1, range / 250);
-    if (position < shown + step)
-        return false;
-    shown = position;
-    return true;
 }

@@ -14,15 +14,9 @@ struct ByteProgress {
     // The bar position when the current item has this many bytes done; nothing
     // once the total is reached.
     std::optional<int> Position(std::uint64_t itemBytes) const noexcept;
-    // True when the bar is to move to the position: 1/250 of the range or more
-    // since it last moved. A bar is a few hundred pixels wide, so smaller steps
-    // show next to nothing, and under Wine each repaint of the bar costs about
-    // a millisecond of the dialog's thread.
-    bool ShouldShow(int position) noexcept;
 
     int range = 0;
     std::uint64_t done = 0;
     std::uint64_t itemSize = 0;
     int unitBytes = 1;
-    int shown = 0;
 };

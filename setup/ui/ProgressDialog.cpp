@@ -70,12 +70,10 @@ void ProgressDialog::NextItem(std::uint64_t bytes)
 bool ProgressDialog::Advance(std::uint64_t bytes)
 {
     if (!cancelled_) {
-        if (std::optional<int> position = bytes_.Position(bytes)) {
-            if (bytes_.ShouldShow(*position))
-                ShowPosition(*position);
-        } else {
+        if (std::optional<int> position = bytes_.Position(bytes))
+            ShowPosition(*position);
+        else
             Close();
-        }
     }
     return cancelled_;
 }
@@ -94,13 +92,15 @@ void ProgressDialog::SetTotalCount(int count)
 {
     stepCount_ = 0;
     bytes_.range = count;
-    ShowLabel(std::wstring(), false);
     // The count arrives once the dialog is open, so the bar takes its new range now.
     PostWork(Handle(), [this, count] {
         ::SendMessageW(bar_, PBM_SETRANGE32, 0, count);
-        ::SendMessageW(bar_, PBM_SETPOS, 0, 0);
         taskbar_.total = static_cast<std::uint64_t>(count);
     });
+    // The new range starts at 0: it takes the place of a pending position of
+    // the old one, and a step reported meanwhile takes its place in turn.
+    ShowPosition(0);
+    ShowLabel(std::wstring(), false);
 }
 
 void ProgressDialog::SetFormattedText(const wchar_t* text)
@@ -118,15 +118,31 @@ void ProgressDialog::Increment()
 
 void ProgressDialog::ShowPosition(int position)
 {
-    PostWork(Handle(), [this, position] {
-        ::SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(position), 0);
-        taskbar_.SetValue(position);
-    });
+    position_.Set(position);
+    RequestRefresh();
 }
 
 void ProgressDialog::ShowLabel(std::wstring text, bool keep)
 {
-    PostWork(Handle(), [this, text = std::move(text), keep] { label_.SetText(text, keep); });
+    labelText_.Set({std::move(text), keep});
+    RequestRefresh();
+}
+
+void ProgressDialog::RequestRefresh()
+{
+    if (pacer_.PostNow())
+        PostWork(Handle(), [this] { Refresh(); });
+}
+
+void ProgressDialog::Refresh()
+{
+    if (std::optional<Label> label = labelText_.Take())
+        label_.SetText(label->text, label->keep);
+    if (std::optional<int> position = position_.Take()) {
+        ::SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(*position), 0);
+        taskbar_.SetValue(*position);
+    }
+    pacer_.Shown();
 }
 
 void ProgressDialog::Finish()
@@ -153,6 +169,7 @@ void ProgressDialog::OnInitDialog()
         ::EnableWindow(Item(IDCANCEL), FALSE);
         ::EnableMenuItem(::GetSystemMenu(Handle(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     }
+    StartProgressRefresh(Handle());
     // Forgotten once signalled: the worker may close or reuse the handle.
     if (HANDLE ready = readyEvent_.exchange(nullptr))
         ::SetEvent(ready);
@@ -164,6 +181,11 @@ std::optional<LRESULT> ProgressDialog::HandleMessage(UINT message, WPARAM wParam
     case WM_INITDIALOG:
         OnInitDialog();
         return TRUE;
+    case WM_TIMER:
+        if (!IsProgressRefreshTick(message, wParam))
+            return std::nullopt;
+        Refresh();
+        return 0;
     case WM_COMMAND:
         if (LOWORD(wParam) != IDCANCEL)
             return std::nullopt;

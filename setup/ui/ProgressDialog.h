@@ -1,12 +1,14 @@
 #pragma once
 // The bootstrapper's modal progress dialog. It runs its modal loop on the
 // thread that calls RunModal while a worker reports into it through the three
-// progress interfaces; the worker's reports reach the window as work posted to
-// the dialog's thread, so only that thread touches the window, the label's
-// text and the taskbar progress.
+// progress interfaces; the worker keeps the latest bar position and label,
+// which the dialog's thread shows at its pace (setup/ui/PacedProgress.h), so
+// only that thread touches the window, the label's text and the taskbar
+// progress.
 
 #include "core/TaskbarProgress.h"
 #include "setup/ui/ByteProgress.h"
+#include "setup/ui/PacedProgress.h"
 #include "setup/ui/PathLabel.h"
 #include "setup/ui/ProgressInterfaces.h"
 #include "window/Dialog.h"
@@ -46,10 +48,17 @@ protected:
     std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    struct Label {
+        std::wstring text;
+        bool keep;
+    };
+
     void OnInitDialog();
-    // Posted to the dialog's thread; dropped when the window is gone.
     void ShowPosition(int position);
     void ShowLabel(std::wstring text, bool keep);
+    void RequestRefresh();
+    // On the dialog's thread: what the worker reported since the last refresh.
+    void Refresh();
     void Finish();
 
     SetupUi& ui_;
@@ -65,4 +74,7 @@ private:
     std::wstring stepTextFormat_;
     std::atomic<const wchar_t*> textOverride_{nullptr};
     TaskbarProgress taskbar_;
+    LatestValue<int> position_;
+    LatestValue<Label> labelText_;
+    ProgressPacer pacer_;
 };

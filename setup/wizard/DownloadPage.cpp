@@ -86,6 +86,7 @@ void DownloadPage::OnInitPage()
     ::GetClientRect(list_, &client);
     ::SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, client.right - kSizeWidth - kStatusWidth);
     timerSet_ = ::SetTimer(Handle(), kSpeedTimer, kSpeedTimerMs, nullptr) != 0;
+    StartProgressRefresh(Handle());
 }
 
 LRESULT DownloadPage::OnSetActive()
@@ -155,6 +156,8 @@ void DownloadPage::PostReport(std::function<void()> report)
 
 void DownloadPage::StartItem()
 {
+    // What the last item's worker reported belongs to that item.
+    ShowPendingBytes();
     const DownloadQueue& queue = sheet.manager.queue;
     const DownloadQueueItem* current = CurrentItem();
     if (!current) {
@@ -197,7 +200,10 @@ void DownloadPage::Start(std::uint64_t amount, const wchar_t*)
     const bool mismatch = amount > 0 && exactSize > 0 && amount != exactSize;
     if (mismatch)
         stopping_ = true;
-    PostReport([this, amount] { OnStart(amount); });
+    PostReport([this, amount] {
+        ShowPendingBytes();
+        OnStart(amount);
+    });
 }
 
 void DownloadPage::OnStart(std::uint64_t length)
@@ -242,25 +248,42 @@ bool DownloadPage::CheckSize(bool stop)
 
 void DownloadPage::ItemProgress(std::uint64_t value)
 {
-    PostReport([this, value] {
-        if (firstProgress_) {
-            // Bytes of an earlier partial download.
-            firstProgress_ = false;
+    if (firstProgress_.exchange(false)) {
+        PostReport([this, value] {
             speedMark_ = value;
-        }
-        itemBytes_ += value;
-        ::SendDlgItemMessageW(Handle(), IDC_ITEM_BAR, PBM_SETPOS, AsInt(itemBytes_), 0);
-        std::uint64_t share = value;
-        if (unknownSize_)
-            share = announced_ > 0 ? value * kUnknownItemShare / announced_ : 0;
-        overallDone_ += share;
-        ::SendDlgItemMessageW(Handle(), IDC_OVERALL_BAR, PBM_SETPOS, AsInt(overallDone_), 0);
-    });
+            ShowItemBytes(value);
+        });
+        return;
+    }
+    pendingBytes_ += value;
+    if (pacer_.PostNow())
+        PostWork(Handle(), [this] { ShowPendingBytes(); });
+}
+
+void DownloadPage::ShowPendingBytes()
+{
+    if (const std::uint64_t bytes = pendingBytes_.exchange(0))
+        ShowItemBytes(bytes);
+    pacer_.Shown();
+}
+
+void DownloadPage::ShowItemBytes(std::uint64_t value)
+{
+    itemBytes_ += value;
+    ::SendDlgItemMessageW(Handle(), IDC_ITEM_BAR, PBM_SETPOS, AsInt(itemBytes_), 0);
+    std::uint64_t share = value;
+    if (unknownSize_)
+        share = announced_ > 0 ? value * kUnknownItemShare / announced_ : 0;
+    overallDone_ += share;
+    ::SendDlgItemMessageW(Handle(), IDC_OVERALL_BAR, PBM_SETPOS, AsInt(overallDone_), 0);
 }
 
 void DownloadPage::Finish(int)
 {
-    PostReport([this] { OnFinish(); });
+    PostReport([this] {
+        ShowPendingBytes();
+        OnFinish();
+    });
 }
 
 void DownloadPage::OnFinish()
@@ -314,7 +337,10 @@ bool DownloadPage::VerifyMd5()
 
 void DownloadPage::Error(const wchar_t*, std::uint32_t code)
 {
-    PostReport([this, code] { OnError(code); });
+    PostReport([this, code] {
+        ShowPendingBytes();
+        OnError(code);
+    });
 }
 
 void DownloadPage::OnError(std::uint32_t code)
@@ -423,6 +449,7 @@ void DownloadPage::OnTimer()
 {
     if (paused_ || !active_)
         return;
+    ShowPendingBytes();
     const std::uint64_t gained = itemBytes_ > speedMark_ ? itemBytes_ - speedMark_ : 0;
     UpdateTimeLeft(seconds_ == 0 ? 0 : gained / seconds_);
     UpdateProgressTexts();
@@ -504,6 +531,10 @@ std::optional<LRESULT> DownloadPage::HandlePageMessage(UINT message, WPARAM wPar
             RestartItem();
         return 0;
     case WM_TIMER:
+        if (IsProgressRefreshTick(message, wParam)) {
+            ShowPendingBytes();
+            return 0;
+        }
         if (wParam != kSpeedTimer)
             return std::nullopt;
         OnTimer();

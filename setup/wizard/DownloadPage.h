@@ -7,6 +7,7 @@
 #include "setup/download/DownloadJob.h"
 #include "setup/download/DownloadQueue.h"
 #include "setup/download/ProgressSink.h"
+#include "setup/ui/PacedProgress.h"
 #include "setup/wizard/PrerequisitesWizardPage.h"
 
 #include <atomic>
@@ -58,6 +59,9 @@ private:
     void Restart();
     void TogglePause();
     void OnTimer();
+    // The bytes the worker reported since the last refresh.
+    void ShowPendingBytes();
+    void ShowItemBytes(std::uint64_t value);
     void UpdateProgressTexts();
     void UpdateTimeLeft(std::uint64_t speed);
     void SetStatus(const std::wstring& text);
@@ -76,7 +80,6 @@ private:
     std::uint64_t itemBytes_ = 0;
     std::uint64_t announced_ = 0;
     std::uint64_t speedMark_ = 0;
-    bool firstProgress_ = true;
     int roundStart_ = 0;
     std::uint64_t overallDone_ = 0;
     std::uint64_t overallTotal_ = 0;
@@ -104,6 +107,12 @@ private:
     // Read by the worker.
     std::atomic<bool> paused_{false};
     std::atomic<bool> stopping_{false};
+    // Set before an item's worker starts; its first report is the part of an
+    // earlier download that it resumes, shown on its own.
+    std::atomic<bool> firstProgress_{true};
+    // The worker's reports since the last refresh, shown at the page's pace.
+    std::atomic<std::uint64_t> pendingBytes_{0};
+    ProgressPacer pacer_;
     // Last, so that its worker is stopped before the fields it reads go.
     DownloadJob job_;
 };

@@ -3,6 +3,7 @@
 #include "core/PictureImage.h"
 #include "core/ResourceData.h"
 #include "core/ResourceModule.h"
+#include "core/RichEditLibrary.h"
 #include "resources/StringIds.h"
 #include "setup/prerequisites/PrerequisitesManager.h"
 #include "setup/ui/SetupUi.h"
@@ -68,6 +69,8 @@ PrereqWizardSheet::~PrereqWizardSheet()
 
 void PrereqWizardSheet::Run(HWND owner)
 {
+    // The welcome and licence pages hold RichEdit controls.
+    LoadRichEdit();
     RunModal(owner, PSH_WIZARD | PSH_WIZARDHASFINISH, L"");
     install.WaitForWorker();
 }

@@ -26,6 +26,29 @@ TEST_F(FolderTree, CreatesTheFoldersOfAFileOrOfAFolder)
     EXPECT_EQ(CreateDirectoryTree(At(L"a\\b"), true), 0u) << "an existing folder is no failure";
 }
 
+TEST_F(FolderTree, AFolderMakerMakesEachFolderOnceUntilItForgets)
+{
+    FolderMaker folders;
+    Folders created;
+    EXPECT_EQ(folders.Make(At(L"a\\b\\"), &created), 0u);
+    EXPECT_EQ(created, (Folders{At(L"a"), At(L"a\\b")}));
+    EXPECT_EQ(folders.Make(At(L"a\\c"), &created), 0u);
+    EXPECT_EQ(created, (Folders{At(L"a"), At(L"a\\b"), At(L"a\\c")}));
+
+    // Known folders are not asked for again, even when they went meanwhile.
+    ASSERT_TRUE(::RemoveDirectoryW(At(L"a\\b").c_str()));
+    EXPECT_EQ(folders.Make(At(L"a\\b"), &created), 0u);
+    EXPECT_FALSE(Exists(At(L"a\\b")));
+    folders.Forget();
+    EXPECT_EQ(folders.Make(At(L"a\\b"), &created), 0u);
+    EXPECT_TRUE(Exists(At(L"a\\b")));
+    EXPECT_EQ(created.back(), At(L"a\\b"));
+
+    EXPECT_EQ(folders.Make(At(L"a\\bad|name"), &created), static_cast<DWORD>(ERROR_INVALID_NAME));
+    EXPECT_EQ(folders.Make(At(L"a\\bad|name"), &created), static_cast<DWORD>(ERROR_INVALID_NAME))
+        << "a failure is not remembered";
+}
+
 TEST_F(FolderTree, AFailedTreeTakesBackOnlyWhatItCreated)
 {
     MakeFolder(L"there");

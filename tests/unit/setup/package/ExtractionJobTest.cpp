@@ -126,7 +126,7 @@ TEST_F(ExtractionJobTest, ACancelledCopyDeletesItsPartialFileAndClosesTheDialog)
         EXPECT_TRUE(archive.Entries()[i].extracted) << i;
 }
 
-TEST_F(ExtractionJobTest, WithoutRoomTheUserIsAskedAndARefusalEndsTheJob)
+TEST_F(ExtractionJobTest, WithoutRoomTheUserIsAskedOnceForTheWholeExtractionAndARefusalEndsIt)
 {
     struct Case {
         bool withPrompt;
@@ -150,7 +150,11 @@ TEST_F(ExtractionJobTest, WithoutRoomTheUserIsAskedAndARefusalEndsTheJob)
         EXPECT_EQ(msi.result, c.result);
         EXPECT_EQ(Exists(msi.path), c.result == ExtractionResult::Done);
         const std::vector<std::wstring> log = progress.TakeLog();
-        const std::wstring question = L"space " + At(L"x\\") + L' ' + std::to_wstring(archive.Entries()[1].record.size);
+        // Asked once, for all the entries of the extraction.
+        std::uint64_t groupBytes = 0;
+        for (const SfxFileEntry& entry : archive.Entries())
+            groupBytes += entry.record.group == SfxGroup::Main ? entry.record.size : 0;
+        const std::wstring question = L"space " + At(L"x\\") + L' ' + std::to_wstring(groupBytes);
         EXPECT_EQ(std::count(log.begin(), log.end(), question), c.withPrompt ? 1 : 0);
         EXPECT_EQ(std::count(log.begin(), log.end(), L"close"), 1);
     }

@@ -44,24 +44,4 @@ TEST(ByteProgress, ItemsAddUpAndTheLastReportReachesTheTotal)
     EXPECT_EQ(progress.Position(10), std::optional<int>(10));
 }
 
-TEST(ByteProgress, TheBarMovesOnlyInStepsOfOne250thOfItsRange)
-{
-    struct Case {
-        std::uint64_t total;
-        std::vector<int> positions;
-        std::vector<bool> shown;
-    } cases[] = {
-        {1000000, {0, 2000, 3999, 4000, 7999, 8000, 8000, 900000}, {false, false, false, true, false, true, false, true}},
-        {60, {0, 10, 10, 11, 30}, {false, true, false, true, true}},
-    };
-    for (const Case& c : cases) {
-        ByteProgress progress;
-        progress.SetTotal(c.total);
-        std::vector<bool> shown;
-        for (int position : c.positions)
-            shown.push_back(progress.ShouldShow(position));
-        EXPECT_EQ(shown, c.shown) << c.total;
-    }
-}
-
 }  // namespace

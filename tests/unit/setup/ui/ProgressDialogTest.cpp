@@ -1,12 +1,71 @@
 #include "core/Handle.h"
+#include "setup/ui/PacedProgress.h"
 #include "setup/ui/SetupUi.h"
 
+#include <commctrl.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <thread>
 
 namespace {
+
+std::atomic<int> barMoves{0};
+
+LRESULT CALLBACK CountBarMoves(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT*>(lParam)->message == PBM_SETPOS)
+        ++barMoves;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Counts the bar moves of the windows of this thread while it lives.
+class BarMoveCount {
+public:
+    BarMoveCount() : hook_(::SetWindowsHookExW(WH_CALLWNDPROC, CountBarMoves, nullptr, ::GetCurrentThreadId()))
+    {
+        barMoves = 0;
+    }
+    ~BarMoveCount() { ::UnhookWindowsHookEx(hook_); }
+    BarMoveCount(const BarMoveCount&) = delete;
+    BarMoveCount& operator=(const BarMoveCount&) = delete;
+    bool Hooked() const { return hook_ != nullptr; }
+
+private:
+    HHOOK hook_;
+};
+
+// However fast the worker reports, the bar moves at most twice a refresh tick
+// (a report after a quiet spell goes at once, the tick takes the rest), and
+// the job's end closes the dialog at once instead of waiting behind reports.
+TEST(ProgressDialog, ReportsCoalesceIntoRefreshTicksAndTheEndClosesAtOnce)
+{
+    constexpr int kReports = 200000;
+    SetupUi ui;
+    ProgressReporter* reporter = ui.GetProgress().reporter;
+    reporter->SetTotal(kReports);
+    UniqueKernelHandle ready(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    reporter->SetReadyEvent(ready.Get());
+    BarMoveCount moves;
+    ASSERT_TRUE(moves.Hooked());
+    std::atomic<ULONGLONG> lastReport{0};
+    std::thread worker([&] {
+        ::WaitForSingleObject(ready.Get(), INFINITE);
+        reporter->NextItem(kReports);
+        for (int done = 1; done <= kReports; ++done) {
+            reporter->SetFileText(done % 2 ? L"C:\\odd" : L"C:\\even");
+            if (done == kReports)
+                lastReport = ::GetTickCount64();
+            reporter->Advance(static_cast<std::uint64_t>(done));
+        }
+    });
+    const ULONGLONG opened = ::GetTickCount64();
+    reporter->RunModal();
+    const ULONGLONG closed = ::GetTickCount64();
+    worker.join();
+    EXPECT_LE(barMoves.load(), 2 * static_cast<int>((closed - opened) / kProgressRefreshMs) + 2);
+    EXPECT_LT(closed - lastReport.load(), 10000u);
+}
 
 // The worker that hands the dialog a ready event may close or reuse the handle
 // once the dialog has signalled it.

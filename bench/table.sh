@@ -1,0 +1,214 @@
+#!/usr/bin/env bash
+# Measures what the user waits for, each against its reference in the same
+# run, the two taking turns so that a busy spell of the machine meets both,
+# and prints the medians and their ratio (ours / reference) as a table:
+#   - whole-process "setup.exe /extract:" of one stored entry of 16 MiB,
+#     256 MiB and 1 GiB, with the progress dialog up and Wine's theme on, vs
+#     dd bs=64k conv=fsync of the same bytes; with the extraction's peak
+#     working set;
+#   - 1, 100 and 1,000 stored entries of 4 KiB vs plain_copy, a plain Win32
+#     program doing the same copies, and the cost per entry of both;
+#   - the first window of a small package vs trivial_dialog;
+#   - the package's MD5 check vs md5sum over 1 GiB;
+#   - a quiet install of 2,000 files vs msiexec /qn.
+# Every program of ours starts from run_timed inside Wine, so Wine's start of
+# a process counts alike for ours and for each Windows reference.
+#
+# SETUP_EXE picks the setup.exe to measure (default: the build's), ROUNDS the
+# turns of each benchmark (default 5), ONLY a space-separated subset of
+# "extract entries window md5 install".
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
+fi
+cmake --build "$build" -j8 --target setup md5_bench run_timed plain_copy trivial_dialog -- --no-print-directory >/dev/null
+setup=$(realpath "${SETUP_EXE:-$build/bin/setup.exe}")
+rounds=${ROUNDS:-5}
+only=${ONLY:-extract entries window md5 install}
+bin=$build/bin
+folder=$build/bench
+mkdir -p "$folder"
+out=$folder/out
+mib=$((1024 * 1024))
+
+windows() { echo "Z:${1//\//\\}"; }
+
+# Packages are remade when the setup.exe they carry changes.
+package() {  # output, make_package arguments...
+  local output=$1
+  shift
+  mkdir -p "$(dirname "$output")"
+  python3 "$root/tools/make_package.py" "$setup" "$output" "$@" >/dev/null
+}
+
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+row() { printf '%-34s %-26s %9s %9s %7s  %s\n' "$@"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+# The turns of one benchmark: its reference's seconds and ours.
+refs=()
+ours=()
+# Adds the row of the medians of refs and ours and keeps them in ref_median
+# and own_median.
+medians_row() {  # benchmark, reference, note
+  ref_median=$(printf '%s\n' "${refs[@]}" | median)
+  own_median=$(printf '%s\n' "${ours[@]}" | median)
+  row "$1" "$2" "$ref_median" "$own_median" "$(ratio "$own_median" "$ref_median")" "$3"
+  refs=()
+  ours=()
+}
+
+# Runs a Windows program under run_timed; prints seconds, exit code, peak bytes.
+timed() { wine "$bin/run_timed.exe" "$@" 2>>"$WINE_RUN_DIR/bench.log" | tr -d '\r'; }
+# Runs a Linux command; prints its seconds.
+native() {
+  local start
+  start=$(date +%s%N)
+  "$@"
+  awk -v ns=$(($(date +%s%N) - start)) 'BEGIN { printf "%.6f\n", ns / 1e9 }'
+}
+clear_out() { rm -rf "$out" && mkdir -p "$out" && sync; }
+
+source "$root/scripts/wine-env.sh"
+wineserver -p
+
+data=$folder/data-1g.bin
+if [ "$(stat -c %s "$data" 2>/dev/null || echo 0)" -ne $((1024 * mib)) ]; then
+  head -c $((1024 * mib)) /dev/urandom >"$data"
+fi
+
+extract_rows() {
+  for size in 16 256 1024; do
+    local source=$folder/data-${size}m.bin
+    [ "$size" -eq 1024 ] && source=$data
+    [ "$size" -ne 1024 ] && [ ! -f "$source" ] && head -c $((size * mib)) "$data" >"$source"
+    local exe=$folder/extract-${size}m/setup.exe
+    package "$exe" --flags extract --file 1 1 0 entry.bin "$source"
+    cat "$source" "$exe" >/dev/null
+    local peak=0
+    for _ in $(seq "$rounds"); do
+      clear_out
+      refs+=("$(native dd if="$source" of="$out/dd.bin" bs=64k conv=fsync status=none)")
+      clear_out
+      read -r seconds code bytes < <(timed "$(windows "$exe")" "/extract:\"$(windows "$out")\"")
+      [ "$code" -eq 0 ] && cmp -s "$source" "$out/entry.bin" || { echo "extraction of $size MiB failed" >&2; exit 1; }
+      ours+=("$seconds")
+      [ "$bytes" -gt "$peak" ] && peak=$bytes
+    done
+    medians_row "/extract $size MiB" "dd bs=64k conv=fsync" "peak $(awk -v p="$peak" 'BEGIN { printf "%.1f MiB", p / 1048576 }')"
+  done
+}
+
+entries_rows() {
+  local pieces=$folder/entries-data
+  rm -rf "$pieces" && mkdir -p "$pieces"
+  head -c $((1000 * 4096)) "$data" | split -b 4096 -d -a 5 - "$pieces/f"
+  declare -A ref_at own_at
+  for count in 1 100 1000; do
+    local args=() i
+    for ((i = 0; i < count; i++)); do
+      args+=(--file 1 1 0 "$(printf 'files\\f%05d.bin' "$i")" "$(printf '%s/f%05d' "$pieces" "$i")")
+    done
+    local exe=$folder/entries-$count/setup.exe
+    package "$exe" --flags extract "${args[@]}"
+    local offset
+    offset=$(stat -c %s "$setup")
+    for _ in $(seq "$rounds"); do
+      clear_out
+      read -r seconds code _ < <(timed "$(windows "$bin/plain_copy.exe")" "$(windows "$exe")" "$(windows "$out")" "$count" 4096 "$offset")
+      [ "$code" -eq 0 ] || { echo "plain_copy of $count entries failed" >&2; exit 1; }
+      refs+=("$seconds")
+      clear_out
+      read -r seconds code _ < <(timed "$(windows "$exe")" "/extract:\"$(windows "$out")\"")
+      [ "$code" -eq 0 ] && [ "$(find "$out/files" -type f | wc -l)" -eq "$count" ] || { echo "extraction of $count entries failed" >&2; exit 1; }
+      ours+=("$seconds")
+    done
+    medians_row "/extract $count x 4 KiB" "plain_copy" ""
+    ref_at[$count]=$ref_median
+    own_at[$count]=$own_median
+  done
+  rm -rf "$pieces"
+  local ref_entry own_entry
+  ref_entry=$(awk -v a="${ref_at[1000]}" -v b="${ref_at[1]}" 'BEGIN { printf "%.5f", (a - b) / 999 }')
+  own_entry=$(awk -v a="${own_at[1000]}" -v b="${own_at[1]}" 'BEGIN { printf "%.5f", (a - b) / 999 }')
+  row "cost per entry (1 to 1,000)" "plain_copy" "$ref_entry" "$own_entry" "$(ratio "$own_entry" "$ref_entry")" ""
+}
+
+window_rows() {
+  local exe=$folder/small/setup.exe
+  printf '[GeneralOptions]\nProductName=Bench\n' >"$folder/small.ini"
+  head -c 65536 "$data" >"$folder/small.msi"
+  # A wrong digest stops the run at its error box, should a turn miss the
+  # first window: nothing is extracted or installed.
+  package "$exe" --flags ini,check-digest --break digest --ini-utf8 "$folder/small.ini" --file 1 0 0 small.msi "$folder/small.msi"
+  for _ in $(seq "$rounds"); do
+    read -r seconds _ < <(timed --first-window "$(windows "$bin/trivial_dialog.exe")")
+    refs+=("$seconds")
+    read -r seconds _ < <(timed --first-window "$(windows "$exe")")
+    ours+=("$seconds")
+  done
+  medians_row "first window, small package" "trivial_dialog" ""
+}
+
+md5_rows() {
+  local trailer=76 file=$folder/md5-package.bin
+  [ "$(stat -c %s "$file" 2>/dev/null || echo 0)" -eq $((1024 * mib + trailer)) ] || { cat "$data"; head -c "$trailer" /dev/urandom; } >"$file"
+  cat "$data" "$file" >/dev/null
+  local reference digest seconds
+  for _ in $(seq "$rounds"); do
+    refs+=("$(native md5sum "$data" | tail -n 1)")
+    reference=$(md5sum "$data" | cut -d' ' -f1)
+    read -r digest seconds < <(wine "$bin/md5_bench.exe" "$(windows "$file")" "$trailer" 1 2>>"$WINE_RUN_DIR/bench.log" | tr -d '\r')
+    [ "$digest" = "$reference" ] || { echo "digests differ: $digest, md5sum $reference" >&2; exit 1; }
+    ours+=("$seconds")
+  done
+  medians_row "MD5 check 1 GiB (in process)" "md5sum" ""
+}
+
+install_rows() {
+  local work=$folder/install-work msi=$folder/install-2000.msi
+  if [ ! -f "$msi" ]; then
+    rm -rf "$work" && mkdir -p "$work"
+    {
+      echo '<?xml version="1.0" encoding="utf-8"?>'
+      echo '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">'
+      echo '<Product Id="{7A1E3C20-5D4B-4E6F-9A12-3B4C5D6E7F80}" Name="Bench Install" Language="1033" Version="1.0.0" Manufacturer="Bench" UpgradeCode="{7A1E3C20-5D4B-4E6F-9A12-3B4C5D6E7F81}">'
+      echo '<Package InstallerVersion="200" Compressed="yes" InstallScope="perUser"/>'
+      echo '<Media Id="1" Cabinet="payload.cab" EmbedCab="yes"/>'
+      echo '<Directory Id="TARGETDIR" Name="SourceDir"><Directory Id="LocalAppDataFolder"><Directory Id="INSTALLDIR" Name="Bench Install">'
+      for ((i = 0; i < 2000; i++)); do
+        printf 'file %d\n' "$i" >"$work/f$i.txt"
+        printf '<Component Id="C%d" Guid="{7A1E3C20-5D4B-4E6F-9A12-%012d}"><File Id="F%d" Name="f%d.txt" Source="f%d.txt" KeyPath="yes"/></Component>\n' "$i" "$i" "$i" "$i" "$i"
+      done
+      echo '</Directory></Directory></Directory><Feature Id="Main" Level="1">'
+      for ((i = 0; i < 2000; i++)); do printf '<ComponentRef Id="C%d"/>' "$i"; done
+      echo '</Feature></Product></Wix>'
+    } >"$work/product.wxs"
+    (cd "$work" && wixl -o "$msi" product.wxs)
+  fi
+  local exe=$folder/install/setup.exe
+  printf '[GeneralOptions]\nProductName=Bench Install\nOptions=q\n' >"$folder/install.ini"
+  package "$exe" --flags ini --ini-utf8 "$folder/install.ini" --file 1 0 0 install.msi "$msi"
+  local msiexec='C:\windows\system32\msiexec.exe'
+  uninstall() { wine "$msiexec" /x "$(windows "$msi")" /qn >>"$WINE_RUN_DIR/bench.log" 2>&1 || true; }
+  local installed="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Bench Install"
+  for _ in $(seq "$rounds"); do
+    read -r seconds code _ < <(timed "$msiexec" /i "$(windows "$msi")" /qn)
+    [ "$code" -eq 0 ] && [ -f "$installed/f1999.txt" ] || { echo "msiexec /qn failed: $code" >&2; exit 1; }
+    refs+=("$seconds")
+    uninstall
+    read -r seconds code _ < <(timed "$(windows "$exe")")
+    [ "$code" -eq 0 ] && [ -f "$installed/f1999.txt" ] || { echo "quiet install failed: $code" >&2; exit 1; }
+    ours+=("$seconds")
+    uninstall
+  done
+  medians_row "quiet install, 2,000 files" "msiexec /qn" ""
+}
+
+echo "setup.exe: $setup; medians of $rounds turns, in seconds"
+row "benchmark" "reference" "reference" "ours" "ratio" ""
+for part in $only; do "${part}_rows"; done
+clear_out
+rmdir "$out"
