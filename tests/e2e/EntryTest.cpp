@@ -1,6 +1,7 @@
 #include "core/Handle.h"
 #include "tests/NarrowText.h"
 #include "tests/harness/ChildProcess.h"
+#include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
 
 #include <gtest/gtest.h>
@@ -25,11 +26,11 @@ std::wstring Probe()
 // answered, and exits with the code.
 void ExpectBoxThenExit(const ChildProcess& process, const std::wstring& text, DWORD exitCode)
 {
-    std::optional<MessageBoxWindow> box = WaitForMessageBox(process, 20s);
+    std::optional<MessageBoxWindow> box = WaitForMessageBox(process);
     ASSERT_TRUE(box) << Narrow(DescribeWindows(process));
     EXPECT_EQ(box->text, text);
     ASSERT_TRUE(box->Press(IDOK));
-    std::optional<DWORD> code = process.WaitForExit(10s);
+    std::optional<DWORD> code = process.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(process));
     EXPECT_EQ(*code, exitCode);
 }
@@ -52,7 +53,7 @@ TEST(ProgramEntry, ChoosesThePathByWhetherAPackageIsNamed)
     };
     for (const Case& c : cases) {
         ChildProcess probe(Probe(), {.arguments = c.arguments});
-        std::optional<DWORD> code = probe.WaitForExit(15s);
+        std::optional<DWORD> code = probe.WaitForExit(kStateTimeout);
         ASSERT_TRUE(code) << Narrow(c.arguments) << ": " << Narrow(DescribeWindows(probe));
         EXPECT_EQ(*code, static_cast<DWORD>(c.expected)) << Narrow(c.arguments);
     }
