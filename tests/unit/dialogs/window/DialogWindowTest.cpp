@@ -1,4 +1,5 @@
 #include "session/events/EventNameTable.h"
+#include "tests/harness/Wait.h"
 #include "tests/unit/DialogWindowFakes.h"
 #include "window/PostedWork.h"
 
@@ -288,7 +289,7 @@ TEST_F(DialogWindowTest, ASpawnedDialogRunsOverItsWindowUntilItIsClosed)
     const std::wstring name = L"LoopDlg";
     ::PostMessageW(window_.Handle(), DialogWindowMessage::SpawnDialog, reinterpret_cast<WPARAM>(&name), 0);
     std::vector<EventMessage> seen;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         for (const EventMessage& m : recorder.Take())
             seen.push_back(m);
         return seen.size() >= 2;
@@ -316,9 +317,9 @@ TEST_F(DialogWindowTest, ASpawnedDialogRunsOverItsWindowUntilItIsClosed)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(::IsWindow(child));
     bus_.Publish(EventMessage(EventId::QmStopPublishing));
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(child); }));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(child); }));
     // The spawning window reloads its own values.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         for (const EventMessage& m : recorder.Take())
             seen.push_back(m);
         return seen.size() >= 3;
