@@ -306,7 +306,7 @@ TEST_F(Bootstrapper, AQuietRunOfAPackageWhosePathsAreTooLongSaysSoAndExtractsNot
     for (const wchar_t* package : {L"long_name", L"deep_name"}) {
         SCOPED_TRACE(Narrow(package));
         ChildProcess quiet(Place(package).wstring(), {.arguments = L"/exenoui", .asDebugger = true});
-        EXPECT_TRUE(quiet.WaitForDebugOutput(L"This archive is corrupted.", 20s));
+        EXPECT_TRUE(quiet.WaitForDebugOutput(L"This archive is corrupted.", kStateTimeout));
         EXPECT_EQ(RunToEnd(quiet), std::optional<DWORD>(1));
         EXPECT_FALSE(fs::exists(extraction / L"zqd"));
         EXPECT_FALSE(fs::exists(extraction / L"d"));
