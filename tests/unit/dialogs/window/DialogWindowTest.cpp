@@ -172,7 +172,7 @@ TEST_F(DialogWindowTest, ACloseRequestStillQueuedWhenTheNextDialogShowsLeavesThe
     // Whatever was posted before is handled by now.
     std::promise<void> drained;
     ASSERT_TRUE(PostWork(window_.Handle(), [&] { drained.set_value(); }));
-    ASSERT_EQ(drained.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(drained.get_future().wait_for(kStateTimeout), std::future_status::ready);
 
     EXPECT_EQ(recorder.Take().size(), 1u);
     EXPECT_FALSE(::IsWindow(old));
@@ -257,7 +257,7 @@ bool LoopHasRun(HWND window)
     std::promise<void> handled;
     std::future<void> done = handled.get_future();
     return PostWork(window, [&] { handled.set_value(); }) &&
-           done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+           done.wait_for(kStateTimeout) == std::future_status::ready;
 }
 
 RECT WorkArea()

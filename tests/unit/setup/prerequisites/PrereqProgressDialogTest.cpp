@@ -29,7 +29,7 @@ protected:
         // The download holds the worker until it is stopped or released.
         downloader.body = [this](const DownloadRequest&) -> DWORD {
             downloading = true;
-            ::WaitForSingleObject(release.Get(), static_cast<DWORD>(kStateTimeout.count()));
+            ::WaitForSingleObject(release.Get(), kStateTimeoutMs);
             finished = true;
             return ERROR_CANCELLED;
         };
