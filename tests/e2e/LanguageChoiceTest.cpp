@@ -129,7 +129,8 @@ TEST(LanguageChoice, ABuiltInLanguageOnTheCommandLineShowsWhateverTheSystemsLang
     ChildProcess probe(ExecutableFolder() + L"\\languages_setup.exe", {.arguments = L" " + end.Name() + L" 1031"});
     const auto preparing = WaitForPreparing(probe, L"Installation von " + kProduct);
     ASSERT_TRUE(preparing) << Narrow(DescribeWindows(probe));
-    EXPECT_EQ(preparing->Child(kPreparingText)->Text(), L"Vorbereitung...");
+    EXPECT_TRUE(WaitForText(*preparing->Child(kPreparingText), L"Vorbereitung..."))
+        << Narrow(preparing->Child(kPreparingText)->Text());
     end.Signal();
     EXPECT_EQ(probe.WaitForExit(kStateTimeout), 0u);
 }
