@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(wine wine32:i386 wine64 g++-mingw-w64-i686 mingw-w64-i686-dev
           xvfb xauth msitools wixl gcab imagemagick cmake make googletest python3
-          python3-pyftpdlib openssl locales-all)
+          python3-pyftpdlib openssl locales-all stress-ng)
 
 missing=()
 for p in "${packages[@]}"; do

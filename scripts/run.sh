@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the product and the demo package, starts the demo's setup.exe under
+# Builds setup.exe and the demo package, starts the demo's setup.exe under
 # Wine with the given arguments, then prints its exit code. Without arguments
 # it installs the demo product with basic UI (setup.exe /exebasicui) and
 # lists the files the product installed.
@@ -7,7 +7,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 "$root/scripts/install-deps.sh"
-"$root/scripts/build.sh"
+# Only what the demo needs: setup.exe, the demo's MSI and the package made of them.
+"$root/scripts/build.sh" demo_package
 source "$root/scripts/wine-env.sh"
 install=
 if [ $# -eq 0 ]; then

@@ -50,7 +50,7 @@ std::string ReadAll(const fs::path& path)
 
 std::optional<DWORD> RunToEnd(ChildProcess& process)
 {
-    return process.WaitForExit(30s);
+    return process.WaitForExit(kStateTimeout);
 }
 
 // Each test starts its packages from a folder of its own, the current folder
@@ -100,7 +100,7 @@ TEST_F(Bootstrapper, HelpShowsTheUsageBoxNamedAfterTheExecutable)
     for (const wchar_t* arguments : {L"/?", L"/help", L"/listlangs /?"}) {
         SCOPED_TRACE(Narrow(arguments));
         ChildProcess setup(exe.wstring(), {.arguments = arguments});
-        std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 20s);
+        std::optional<MessageBoxWindow> box = WaitForMessageBox(setup);
         ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
         EXPECT_EQ(box->caption, L"demo Options");
         EXPECT_EQ(box->text, usage);
@@ -142,7 +142,7 @@ TEST_F(Bootstrapper, ListLanguagesShowsTheBuiltInLanguagesThenThoseOfThePackage)
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.exe.wstring()));
         ChildProcess setup(c.exe.wstring(), {.arguments = L"/listlangs"});
-        std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 20s);
+        std::optional<MessageBoxWindow> box = WaitForMessageBox(setup);
         ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
         EXPECT_EQ(box->caption, c.caption);
         EXPECT_EQ(box->text, c.text);
@@ -222,7 +222,7 @@ TEST_F(Bootstrapper, ExtractUnpacksACompressedPackageThroughItsLibrary)
         fs::create_directories(folder);
         ChildProcess setup(Place(c.package).wstring(), {.arguments = L"/extract:\"" + folder.wstring() + L"\""});
         if (c.message) {
-            std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 20s);
+            std::optional<MessageBoxWindow> box = WaitForMessageBox(setup);
             ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
             EXPECT_EQ(box->text, c.message);
             ASSERT_TRUE(box->Press(IDOK));
@@ -241,7 +241,7 @@ TEST_F(Bootstrapper, APackedJarFileThatCannotBeUnpackedShowsTheToolsLog)
     const fs::path folder = work_ / L"out";
     ChildProcess setup(Place(L"bad_jars").wstring(),
                        {.arguments = L"/extractlzma", .environment = {{L"SETUP_TEST_EXTRACTION", folder.wstring()}}});
-    std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 20s);
+    std::optional<MessageBoxWindow> box = WaitForMessageBox(setup);
     ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
     EXPECT_EQ(box->text, L"The bad.jar file can't be unpacked. Error message: unpack200: corrupted pack file");
     ASSERT_TRUE(box->Press(IDOK));
@@ -288,7 +288,7 @@ TEST_F(Bootstrapper, MainSequenceEndsWithTheCodeOfTheStepThatStopped)
         SCOPED_TRACE(Narrow(c.package));
         ChildProcess setup(Place(c.package).wstring());
         if (c.message) {
-            std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 20s);
+            std::optional<MessageBoxWindow> box = WaitForMessageBox(setup);
             ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
             EXPECT_THAT(box->text, testing::HasSubstr(c.message));
             ASSERT_TRUE(box->Press(IDOK));
@@ -306,7 +306,7 @@ TEST_F(Bootstrapper, AQuietRunOfAPackageWhosePathsAreTooLongSaysSoAndExtractsNot
     for (const wchar_t* package : {L"long_name", L"deep_name"}) {
         SCOPED_TRACE(Narrow(package));
         ChildProcess quiet(Place(package).wstring(), {.arguments = L"/exenoui", .asDebugger = true});
-        EXPECT_TRUE(quiet.WaitForDebugOutput(L"This archive is corrupted.", 20s));
+        EXPECT_TRUE(quiet.WaitForDebugOutput(L"This archive is corrupted.", kStateTimeout));
         EXPECT_EQ(RunToEnd(quiet), std::optional<DWORD>(1));
         EXPECT_FALSE(fs::exists(extraction / L"zqd"));
         EXPECT_FALSE(fs::exists(extraction / L"d"));
@@ -324,8 +324,7 @@ TEST_F(Bootstrapper, ACancelledLanguageChoiceEndsTheRunWithZero)
                 if (window.Child(kLanguageList))
                     dialog = window;
             return dialog.has_value() || setup.HasExited();
-        },
-        20s);
+        });
     ASSERT_TRUE(dialog) << Narrow(DescribeWindows(setup));
     ASSERT_TRUE(dialog->Child(IDCANCEL)->Click());
     std::optional<DWORD> code = RunToEnd(setup);
@@ -337,12 +336,12 @@ TEST_F(Bootstrapper, ASecondRunOfTheSamePackageStopsUnlessToldToRunWithoutUi)
 {
     // The first run holds the package's mutex while its box is up.
     ChildProcess first(Place(L"bad_digest").wstring());
-    std::optional<MessageBoxWindow> firstBox = WaitForMessageBox(first, 20s);
+    std::optional<MessageBoxWindow> firstBox = WaitForMessageBox(first);
     ASSERT_TRUE(firstBox) << Narrow(DescribeWindows(first));
 
     fs::path other = Place(L"bad_digest", L"other.exe");
     ChildProcess second(other.wstring());
-    std::optional<MessageBoxWindow> box = WaitForMessageBox(second, 20s);
+    std::optional<MessageBoxWindow> box = WaitForMessageBox(second);
     ASSERT_TRUE(box) << Narrow(DescribeWindows(second));
     EXPECT_EQ(box->text, L"Another instance of setup is already running.");
     ASSERT_TRUE(box->Press(IDOK));
@@ -570,9 +569,9 @@ TEST_F(RemovableDrive, ASetupStartedFromACdInstallsFromATemporaryCopyThatDeletes
     auto scriptCameAndWent = [](const std::vector<std::pair<DWORD, std::wstring>>& changes) {
         return CameAndWent(changes, IsDeleteScript);
     };
-    EXPECT_TRUE(watch.WaitFor(copyCameAndWent, 30s)) << "no copy, or it stayed";
-    EXPECT_TRUE(watch.WaitFor(scriptCameAndWent, 30s)) << "no delete script, or it stayed";
-    EXPECT_TRUE(WaitUntil([&] { return !RunValueExists(original); }, 10s));
+    EXPECT_TRUE(watch.WaitFor(copyCameAndWent, kStateTimeout)) << "no copy, or it stayed";
+    EXPECT_TRUE(watch.WaitFor(scriptCameAndWent, kStateTimeout)) << "no delete script, or it stayed";
+    EXPECT_TRUE(WaitUntil([&] { return !RunValueExists(original); }));
     EXPECT_TRUE(fs::exists(cd / L"setup.exe"));
     EXPECT_TRUE(IsInstallFixtureInstalled());
 }

@@ -6,6 +6,7 @@
 #include "tests/e2e/InstallFixture.h"
 #include "tests/e2e/PackageDialogs.h"
 #include "tests/harness/ChildProcess.h"
+#include "tests/harness/DialogIdle.h"
 #include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
 #include "tests/unit/WorkFolder.h"
@@ -39,7 +40,7 @@ std::wstring SetupProgram()
 }
 
 std::optional<Window> WaitForDialog(const ChildProcess& setup, const std::wstring& text,
-                                    std::chrono::milliseconds timeout = 30s)
+                                    std::chrono::milliseconds timeout = kStateTimeout)
 {
     return WaitForPackageDialog(setup, kCaption, text, timeout);
 }
@@ -49,11 +50,12 @@ std::string DescribeDialogs(const ChildProcess& setup)
     return DescribePackageDialogs(setup, kCaption);
 }
 
+// Once the dialog is idle: a click during the previous click's run is dropped.
 void PressButton(const ChildProcess& setup, const Window& dialog, const std::wstring& button)
 {
     const std::optional<Window> control = Button(dialog, button);
     ASSERT_TRUE(control) << Narrow(button) << ": " << DescribeDialogs(setup);
-    ASSERT_TRUE(control->Click(ClickMethod::ButtonClick)) << Narrow(button);
+    ASSERT_TRUE(ClickWhenIdle(*control, ClickMethod::ButtonClick)) << Narrow(button) << ": " << DescribeDialogs(setup);
 }
 
 // The bootstrapper extracts into the work folder.
@@ -73,8 +75,9 @@ void ChooseAndInstall(const ChildProcess& setup)
 {
     std::optional<Window> welcome = WaitForDialog(setup, L"Welcome to the Install Fixture Setup");
     ASSERT_TRUE(welcome) << DescribeDialogs(setup);
-    EXPECT_TRUE(HasText(*welcome, L"The setup will install Install Fixture on your computer."));
-    EXPECT_EQ(ChildTexts(*welcome, L"Button"), (std::vector<std::wstring>{L"Next", L"Cancel"}));
+    EXPECT_TRUE(WaitForTextOn(*welcome, L"The setup will install Install Fixture on your computer."));
+    const std::vector<std::wstring> buttons{L"Next", L"Cancel"};
+    EXPECT_TRUE(WaitUntil([&] { return ChildTexts(*welcome, L"Button") == buttons; })) << DescribeDialogs(setup);
     PressButton(setup, *welcome, L"Next");
 
     std::optional<Window> features = WaitForDialog(setup, L"Choose what to install");
@@ -82,22 +85,10 @@ void ChooseAndInstall(const ChildProcess& setup)
     const std::optional<Window> extras = Button(*features, L"Install the extra file");
     ASSERT_TRUE(extras) << DescribeDialogs(setup);
     // The values of a dialog's controls load just after it shows.
-    ASSERT_TRUE(WaitUntil([&] { return extras->IsChecked(); }, 5s));
-    ASSERT_TRUE(extras->Click(ClickMethod::ButtonClick));
-    EXPECT_TRUE(WaitUntil([&] { return !extras->IsChecked(); }, 5s));
-    // The tick runs its own control events, and a press that comes while they
-    // run is dropped: pressed again until the progress dialog shows.
-    const std::optional<Window> install = Button(*features, L"Install");
-    ASSERT_TRUE(install) << DescribeDialogs(setup);
-    const bool progressing = WaitUntil(
-        [&] {
-            if (WaitForDialog(setup, L"Installing Install Fixture", 0s))
-                return true;
-            install->Click(ClickMethod::ButtonClick);
-            return WaitForDialog(setup, L"Installing Install Fixture", 10s).has_value();
-        },
-        90s);
-    EXPECT_TRUE(progressing) << DescribeDialogs(setup);
+    ASSERT_TRUE(WaitUntil([&] { return extras->IsChecked(); })) << DescribeDialogs(setup);
+    ASSERT_TRUE(ClickWhenIdle(*extras, ClickMethod::ButtonClick)) << DescribeDialogs(setup);
+    ASSERT_TRUE(WaitUntil([&] { return !extras->IsChecked(); })) << DescribeDialogs(setup);
+    PressButton(setup, *features, L"Install");
 }
 
 // Then the progress dialog, the exit dialog and Finish: the run ends with 0
@@ -106,14 +97,14 @@ void WalkToAnInstallation(const ChildProcess& setup)
 {
     ASSERT_NO_FATAL_FAILURE(ChooseAndInstall(setup));
     // The execute phase runs in a second copy while the progress dialog shows.
-    EXPECT_TRUE(WaitForDialog(setup, L"Installing Install Fixture", 60s)) << DescribeDialogs(setup);
+    EXPECT_TRUE(WaitForDialog(setup, L"Installing Install Fixture", 120s)) << DescribeDialogs(setup);
 
-    std::optional<Window> exit = WaitForDialog(setup, L"Completing the Install Fixture Setup", 120s);
+    std::optional<Window> exit = WaitForDialog(setup, L"Completing the Install Fixture Setup", 180s);
     ASSERT_TRUE(exit) << DescribeDialogs(setup);
-    EXPECT_TRUE(HasText(*exit, L"Install Fixture has been installed."));
+    EXPECT_TRUE(WaitForTextOn(*exit, L"Install Fixture has been installed."));
     PressButton(setup, *exit, L"Finish");
 
-    EXPECT_EQ(setup.WaitForExit(30s), std::optional<DWORD>(0)) << DescribeDialogs(setup);
+    EXPECT_EQ(setup.WaitForExit(kStateTimeout), std::optional<DWORD>(0)) << DescribeDialogs(setup);
     EXPECT_TRUE(IsInstallFixtureInstalled());
     EXPECT_EQ(::MsiQueryFeatureStateW(kInstallFixtureProduct, L"Main"), INSTALLSTATE_LOCAL);
     EXPECT_EQ(::MsiQueryFeatureStateW(kInstallFixtureProduct, L"Extra"), INSTALLSTATE_ABSENT);
@@ -129,12 +120,12 @@ void CancelFrom(const ChildProcess& setup, const Window& dialog)
     ASSERT_TRUE(confirmation) << DescribeDialogs(setup);
     PressButton(setup, *confirmation, L"Yes");
 
-    std::optional<Window> userExit = WaitForDialog(setup, L"Install Fixture Setup was interrupted", 60s);
+    std::optional<Window> userExit = WaitForDialog(setup, L"Install Fixture Setup was interrupted", 120s);
     ASSERT_TRUE(userExit) << DescribeDialogs(setup);
-    EXPECT_TRUE(HasText(*userExit, L"Your system has not been modified."));
+    EXPECT_TRUE(WaitForTextOn(*userExit, L"Your system has not been modified."));
     PressButton(setup, *userExit, L"Finish");
 
-    EXPECT_EQ(setup.WaitForExit(30s), std::optional<DWORD>(ERROR_INSTALL_USEREXIT)) << DescribeDialogs(setup);
+    EXPECT_EQ(setup.WaitForExit(kStateTimeout), std::optional<DWORD>(ERROR_INSTALL_USEREXIT)) << DescribeDialogs(setup);
     EXPECT_FALSE(IsInstallFixtureInstalled());
 }
 
@@ -175,15 +166,15 @@ TEST_F(DialogInstall, CancelConfirmedOnTheProgressDialogStopsTheExecutePhase)
 {
     ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package(L"uirun-wait.msi") + L"\""});
     ASSERT_NO_FATAL_FAILURE(ChooseAndInstall(setup));
-    std::optional<Window> progress = WaitForDialog(setup, L"Waiting for the user", 60s);
+    std::optional<Window> progress = WaitForDialog(setup, L"Waiting for the user", 120s);
     ASSERT_TRUE(progress) << DescribeDialogs(setup);
-    EXPECT_TRUE(HasText(*progress, L"Installing Install Fixture"));
+    EXPECT_TRUE(WaitForTextOn(*progress, L"Installing Install Fixture"));
     std::optional<Window> bar;
     for (const Window& child : progress->Descendants())
         if (child.ClassName() == PROGRESS_CLASSW)
             bar = child;
     ASSERT_TRUE(bar) << DescribeDialogs(setup);
-    EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(bar->Handle(), PBM_GETPOS, 0, 0) > 0; }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(bar->Handle(), PBM_GETPOS, 0, 0) > 0; }));
     CancelFrom(setup, *progress);
 }
 

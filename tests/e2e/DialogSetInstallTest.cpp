@@ -10,6 +10,7 @@
 #include "tests/e2e/InstallFixture.h"
 #include "tests/e2e/PackageDialogs.h"
 #include "tests/harness/ChildProcess.h"
+#include "tests/harness/DialogIdle.h"
 #include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
 
@@ -73,23 +74,15 @@ std::string Describe(const ChildProcess& installer)
 }
 
 // A click in this program is dropped while the run of an earlier click is
-// still active; Wine's own UI has no such event and is always ready.
-bool WaitUntilIdle(const ChildProcess& installer)
-{
-    const std::wstring name = std::to_wstring(installer.Id()) + L"_pbl_evt";
-    const UniqueKernelHandle idle(::OpenEventW(SYNCHRONIZE, FALSE, name.c_str()));
-    return !idle || ::WaitForSingleObject(idle.Get(), 30000) == WAIT_OBJECT_0;
-}
-
+// still active; Wine's own UI has no such run and is always idle.
 void Press(const ChildProcess& installer, const Window& dialog, const std::wstring& text)
 {
-    ASSERT_TRUE(WaitUntilIdle(installer)) << Describe(installer);
     const std::optional<Window> button = Button(dialog, text);
     ASSERT_TRUE(button) << Narrow(text) << ": " << Describe(installer);
-    ASSERT_TRUE(button->Click(ClickMethod::ButtonClick)) << Narrow(text);
+    ASSERT_TRUE(ClickWhenIdle(*button, ClickMethod::ButtonClick)) << Narrow(text) << ": " << Describe(installer);
 }
 
-Window WaitFor(const ChildProcess& installer, const std::wstring& text, std::chrono::milliseconds timeout = 60s)
+Window WaitFor(const ChildProcess& installer, const std::wstring& text, std::chrono::milliseconds timeout = kStateTimeout)
 {
     const std::optional<Window> dialog = WaitForPackageDialog(installer, kCaption, text, timeout);
     EXPECT_TRUE(dialog) << Narrow(text) << ": " << Describe(installer);
@@ -106,8 +99,7 @@ std::optional<Window> FolderBox(const ChildProcess& installer, const Window& dia
                 if (child.ClassName() == L"Edit" && child.IsVisible() && child.Text() == folder + L"\\")
                     box = child;
             return box.has_value();
-        },
-        30s);
+        });
     EXPECT_TRUE(box) << Narrow(folder) << ": " << Describe(installer);
     return box;
 }
@@ -143,8 +135,8 @@ void WalkTheDialogs(const ChildProcess& installer, const Walk& walk)
     }
     Press(installer, folderPage, L"Next");
     Press(installer, WaitFor(installer, L"Ready to install Wizard Fixture"), L"Install");
-    Press(installer, WaitFor(installer, L"Completing the Wizard Fixture Setup", 120s), L"Finish");
-    EXPECT_EQ(installer.WaitForExit(60s), std::optional<DWORD>(0)) << Describe(installer);
+    Press(installer, WaitFor(installer, L"Completing the Wizard Fixture Setup", 180s), L"Finish");
+    EXPECT_EQ(installer.WaitForExit(kStateTimeout), std::optional<DWORD>(0)) << Describe(installer);
 }
 
 void ExpectInstalledIn(const std::wstring& folder, bool extras)
@@ -203,20 +195,20 @@ TEST(DialogSetFolderPicker, KeepsThePackagesFolderForItsParentAndTakesANewFolder
     for (const std::wstring& name : {std::wstring(), std::wstring(L"Wizard Fixture Picked")}) {
         SCOPED_TRACE(Narrow(name));
         Press(setup, folderPage, L"Browse...");
-        const std::optional<Window> picker = WaitForWindow(setup, {.className = L"#32770", .caption = kPickerTitle}, 30s);
+        const std::optional<Window> picker = WaitForWindow(setup, {.className = L"#32770", .caption = kPickerTitle});
         ASSERT_TRUE(picker) << Describe(setup);
         const std::optional<Window> nameBox = picker->Child(kPickerNameBox);
         ASSERT_TRUE(nameBox) << Describe(setup);
         ASSERT_TRUE(nameBox->SetText(name));
         const std::optional<Window> select = picker->Child(IDOK);
         ASSERT_TRUE(select && select->Click(ClickMethod::ButtonClick));
-        ASSERT_TRUE(WaitUntil([&] { return !picker->Exists(); }, 30s)) << Describe(setup);
+        ASSERT_TRUE(WaitUntil([&] { return !picker->Exists(); })) << Describe(setup);
         ASSERT_TRUE(FolderBox(setup, folderPage, name.empty() ? PerUserFolder() : picked));
     }
     Press(setup, folderPage, L"Next");
     Press(setup, WaitFor(setup, L"Ready to install Wizard Fixture"), L"Install");
-    Press(setup, WaitFor(setup, L"Completing the Wizard Fixture Setup", 120s), L"Finish");
-    EXPECT_EQ(setup.WaitForExit(60s), std::optional<DWORD>(0)) << Describe(setup);
+    Press(setup, WaitFor(setup, L"Completing the Wizard Fixture Setup", 180s), L"Finish");
+    EXPECT_EQ(setup.WaitForExit(kStateTimeout), std::optional<DWORD>(0)) << Describe(setup);
     ExpectInstalledIn(picked, false);
     Remove(picked);
 }

@@ -1,14 +1,13 @@
 #include "core/Handle.h"
 #include "tests/NarrowText.h"
 #include "tests/harness/ChildProcess.h"
+#include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -25,11 +24,11 @@ std::wstring Probe()
 // answered, and exits with the code.
 void ExpectBoxThenExit(const ChildProcess& process, const std::wstring& text, DWORD exitCode)
 {
-    std::optional<MessageBoxWindow> box = WaitForMessageBox(process, 20s);
+    std::optional<MessageBoxWindow> box = WaitForMessageBox(process);
     ASSERT_TRUE(box) << Narrow(DescribeWindows(process));
     EXPECT_EQ(box->text, text);
     ASSERT_TRUE(box->Press(IDOK));
-    std::optional<DWORD> code = process.WaitForExit(10s);
+    std::optional<DWORD> code = process.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(process));
     EXPECT_EQ(*code, exitCode);
 }
@@ -52,7 +51,7 @@ TEST(ProgramEntry, ChoosesThePathByWhetherAPackageIsNamed)
     };
     for (const Case& c : cases) {
         ChildProcess probe(Probe(), {.arguments = c.arguments});
-        std::optional<DWORD> code = probe.WaitForExit(15s);
+        std::optional<DWORD> code = probe.WaitForExit(kStateTimeout);
         ASSERT_TRUE(code) << Narrow(c.arguments) << ": " << Narrow(DescribeWindows(probe));
         EXPECT_EQ(*code, static_cast<DWORD>(c.expected)) << Narrow(c.arguments);
     }
@@ -71,7 +70,7 @@ std::wstring ExpectOneErrorBox(const std::wstring& program, const FaultCase& c)
 {
     SCOPED_TRACE(Narrow(c.fault) + " " + Narrow(c.arguments));
     ChildProcess probe(program, {.arguments = c.arguments, .environment = {{L"ENTRY_PROBE_FAULT", c.fault}}});
-    std::optional<MessageBoxWindow> box = WaitForMessageBox(probe, 20s);
+    std::optional<MessageBoxWindow> box = WaitForMessageBox(probe);
     if (!box) {
         ADD_FAILURE() << "no box: " << Narrow(DescribeWindows(probe));
         return {};
@@ -80,10 +79,9 @@ std::wstring ExpectOneErrorBox(const std::wstring& program, const FaultCase& c)
         EXPECT_NE(box->text.find(part), std::wstring::npos) << Narrow(part) << "\nin: " << Narrow(box->text);
     EXPECT_EQ(box->caption, L"Error");
     EXPECT_TRUE(box->Press(IDOK));
-    EXPECT_TRUE(WaitUntil([&] { return !box->window.Exists(); }, 5s));
-    EXPECT_FALSE(WaitForMessageBox(probe, 2s)) << "a second box appeared";
-    std::optional<DWORD> code = probe.WaitForExit(10s);
-    EXPECT_EQ(code, std::optional<DWORD>(c.expectedExit));
+    // A second box would hold the process: it ends only when there is none.
+    std::optional<DWORD> code = probe.WaitForExit(kStateTimeout);
+    EXPECT_EQ(code, std::optional<DWORD>(c.expectedExit)) << Narrow(DescribeWindows(probe));
     return box->text;
 }
 
@@ -137,7 +135,7 @@ TEST(ProgramEntry, WithoutTheFunctionsLaterThanWindows2000ItRunsAndReportsFaults
     const std::wstring program = ExecutableFolder() + L"\\entry_probe_without_exports.exe";
     for (const wchar_t* fault : {L"", L"timed-wait"}) {
         ChildProcess probe(program, {.environment = {{L"ENTRY_PROBE_FAULT", fault}}});
-        std::optional<DWORD> code = probe.WaitForExit(30s);
+        std::optional<DWORD> code = probe.WaitForExit(kStateTimeout);
         ASSERT_TRUE(code) << Narrow(fault) << ": " << Narrow(DescribeWindows(probe));
         EXPECT_EQ(*code, static_cast<DWORD>(kBootstrapperRan)) << Narrow(fault);
     }

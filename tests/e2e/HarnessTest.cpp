@@ -30,7 +30,7 @@ TEST(HarnessTest, ReadsAndAnswersAMessageBox)
 {
     ChildProcess probe(ProbePath(), {.arguments = L"/box \"Continue with the probe?\" \"Probe question\" yesno"});
 
-    const auto box = WaitForMessageBox(probe, 10s);
+    const auto box = WaitForMessageBox(probe);
     ASSERT_TRUE(box) << "no message box within 10 s; " << DescribeWindows(probe);
     EXPECT_EQ(box->text, L"Continue with the probe?");
     EXPECT_EQ(box->caption, L"Probe question");
@@ -39,19 +39,19 @@ TEST(HarnessTest, ReadsAndAnswersAMessageBox)
     EXPECT_FALSE(box->Press(IDOK));
     // No is not the default button, so the answer shows the button really pressed.
     ASSERT_TRUE(box->Press(IDNO));
-    EXPECT_EQ(probe.WaitForExit(10s), DWORD{IDNO}) << DescribeWindows(probe);
+    EXPECT_EQ(probe.WaitForExit(kStateTimeout), DWORD{IDNO}) << DescribeWindows(probe);
 
     // A wait gives up as soon as the process has ended.
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(WaitForMessageBox(probe, 10s));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    EXPECT_FALSE(WaitForMessageBox(probe));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
 }
 
 TEST(HarnessTest, DrivesTheControlsOfAWindow)
 {
     ChildProcess probe(ProbePath(), {.arguments = L"/window /exit 0x80000001"});
 
-    const auto window = WaitForWindow(probe, {.className = L"HarnessProbe", .caption = L"Harness probe"}, 10s);
+    const auto window = WaitForWindow(probe, {.className = L"HarnessProbe", .caption = L"Harness probe"});
     ASSERT_TRUE(window) << "no probe window within 10 s; " << DescribeWindows(probe);
     EXPECT_TRUE(TopLevelWindows(probe.Id(), {.caption = L"Another caption"}).empty());
     EXPECT_FALSE(window->Descendants().empty());
@@ -67,19 +67,19 @@ TEST(HarnessTest, DrivesTheControlsOfAWindow)
     EXPECT_EQ(edit->Text(), L"initial");
     ASSERT_TRUE(edit->SetText(L"typed by the test"));
     ASSERT_TRUE(copy->Click());
-    EXPECT_TRUE(WaitUntil([&] { return label->Text() == L"Copied: typed by the test"; }, 5s))
+    EXPECT_TRUE(WaitUntil([&] { return label->Text() == L"Copied: typed by the test"; }))
         << "label says \"" << label->Text() << '"';
 
     EXPECT_FALSE(option->IsChecked());
     ASSERT_TRUE(option->Click(ClickMethod::ButtonClick));
-    EXPECT_TRUE(WaitUntil([&] { return option->IsChecked(); }, 5s));
+    EXPECT_TRUE(WaitUntil([&] { return option->IsChecked(); }));
 
     EXPECT_FALSE(unavailable->IsEnabled());
     EXPECT_FALSE(unavailable->Click());
 
     ASSERT_TRUE(close->Click());
-    EXPECT_TRUE(WaitUntil([&] { return !window->Exists(); }, 10s));
-    EXPECT_EQ(probe.WaitForExit(10s), DWORD{0x80000001}) << DescribeWindows(probe);
+    EXPECT_TRUE(WaitUntil([&] { return !window->Exists(); }));
+    EXPECT_EQ(probe.WaitForExit(kStateTimeout), DWORD{0x80000001}) << DescribeWindows(probe);
 }
 
 // Wine, like Windows 7, passes OutputDebugStringW text through the ANSI code page:
@@ -98,7 +98,7 @@ TEST(HarnessTest, DebuggerCollectsOutputAndLeavesExceptionsToTheProgram)
     ::SetEnvironmentVariableW(L"HARNESS_PROBE_INHERITED", nullptr);
     ::SetEnvironmentVariableW(L"HARNESS_PROBE_REPLACED", nullptr);
 
-    EXPECT_EQ(probe.WaitForExit(10s), DWORD{0xE0000004}) << DescribeWindows(probe);
+    EXPECT_EQ(probe.WaitForExit(kStateTimeout), DWORD{0xE0000004}) << DescribeWindows(probe);
     const std::vector<std::wstring> expected = {
         L"first line",
         L"zweite Zeile \u00FC\u20AC",
@@ -118,7 +118,7 @@ TEST(HarnessTest, DestructorEndsAProcessLeftRunning)
         UniqueKernelHandle watch;
         {
             ChildProcess probe(ProbePath(), {.arguments = L"/debug ready /window", .asDebugger = asDebugger});
-            ASSERT_TRUE(WaitForWindow(probe, {.className = L"HarnessProbe"}, 10s)) << DescribeWindows(probe);
+            ASSERT_TRUE(WaitForWindow(probe, {.className = L"HarnessProbe"})) << DescribeWindows(probe);
             // Output can be read while the process still runs.
             EXPECT_EQ(probe.WaitForDebugOutput(L"ready", 0ms), asDebugger);
             watch.Reset(::OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, probe.Id()));

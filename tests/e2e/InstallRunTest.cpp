@@ -60,12 +60,12 @@ TEST(InstallRun, APackageThatCannotBeOpenedShowsTheInstallersErrorAndEndsWithIt)
         ASSERT_NE(expected, 0u);
 
         ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + c.package + L"\""});
-        std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 20s);
+        std::optional<MessageBoxWindow> box = WaitForMessageBox(setup);
         ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
         EXPECT_EQ(box->caption, c.caption);
         EXPECT_EQ(box->text, GetWin32ErrorMessage(expected));
         ASSERT_TRUE(box->Press(IDOK));
-        std::optional<DWORD> code = setup.WaitForExit(10s);
+        std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
         ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
         EXPECT_EQ(*code, expected);
     }

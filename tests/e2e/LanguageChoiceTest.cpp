@@ -51,8 +51,7 @@ std::optional<Window> WaitForLanguageDialog(const ChildProcess& probe)
                 if (window.Child(kLanguageList))
                     found = window;
             return found.has_value() || probe.HasExited();
-        },
-        20s);
+        });
     return found;
 }
 
@@ -66,8 +65,7 @@ std::optional<Window> WaitForPreparing(const ChildProcess& probe, const std::wst
                 if (window.Child(kPreparingText))
                     found = window;
             return found.has_value() || probe.HasExited();
-        },
-        20s);
+        });
     return found;
 }
 
@@ -104,18 +102,23 @@ TEST(LanguageChoice, TheChosenLibrarysTextsAreShownAfterwards)
         const auto dialog = WaitForLanguageDialog(probe);
         ASSERT_TRUE(dialog) << Narrow(DescribeWindows(probe));
         const Window list = *dialog->Child(kLanguageList);
-        std::vector<LANGID> listed = ListedLanguages(list);
-        std::sort(listed.begin(), listed.end());
-        EXPECT_EQ(listed, (std::vector<LANGID>{kGerman, 0x409, 0x40C, 0x410, 0x411, 0x412, kDutch, kPolish, 0x416,
-                                               0x419, 0x804, 0xC0A}));
+        const std::vector<LANGID> offered{kGerman, 0x409, 0x40C, 0x410, 0x411, 0x412, kDutch, kPolish, 0x416,
+                                          0x419, 0x804, 0xC0A};
+        std::vector<LANGID> listed;
+        EXPECT_TRUE(WaitUntil([&] {
+            listed = ListedLanguages(list);
+            std::sort(listed.begin(), listed.end());
+            return listed == offered;
+        })) << listed.size() << " languages listed";
 
         Choose(list, c.language);
         ASSERT_TRUE(dialog->Child(IDOK)->Click());
         const auto preparing = WaitForPreparing(probe, c.title);
         ASSERT_TRUE(preparing) << Narrow(DescribeWindows(probe));
-        EXPECT_EQ(preparing->Child(kPreparingText)->Text(), c.preparing);
+        EXPECT_TRUE(WaitForText(*preparing->Child(kPreparingText), c.preparing))
+            << Narrow(preparing->Child(kPreparingText)->Text());
         end.Signal();
-        EXPECT_EQ(probe.WaitForExit(15s), 0u);
+        EXPECT_EQ(probe.WaitForExit(kStateTimeout), 0u);
     }
 }
 
@@ -126,9 +129,10 @@ TEST(LanguageChoice, ABuiltInLanguageOnTheCommandLineShowsWhateverTheSystemsLang
     ChildProcess probe(ExecutableFolder() + L"\\languages_setup.exe", {.arguments = L" " + end.Name() + L" 1031"});
     const auto preparing = WaitForPreparing(probe, L"Installation von " + kProduct);
     ASSERT_TRUE(preparing) << Narrow(DescribeWindows(probe));
-    EXPECT_EQ(preparing->Child(kPreparingText)->Text(), L"Vorbereitung...");
+    EXPECT_TRUE(WaitForText(*preparing->Child(kPreparingText), L"Vorbereitung..."))
+        << Narrow(preparing->Child(kPreparingText)->Text());
     end.Signal();
-    EXPECT_EQ(probe.WaitForExit(15s), 0u);
+    EXPECT_EQ(probe.WaitForExit(kStateTimeout), 0u);
 }
 
 TEST(LanguageChoice, CancelEndsTheRunWithoutAMessage)
@@ -138,7 +142,7 @@ TEST(LanguageChoice, CancelEndsTheRunWithoutAMessage)
     const auto dialog = WaitForLanguageDialog(probe);
     ASSERT_TRUE(dialog) << Narrow(DescribeWindows(probe));
     ASSERT_TRUE(dialog->Child(IDCANCEL)->Click());
-    EXPECT_EQ(probe.WaitForExit(15s), static_cast<DWORD>(-1)) << Narrow(DescribeWindows(probe));
+    EXPECT_EQ(probe.WaitForExit(kStateTimeout), static_cast<DWORD>(-1)) << Narrow(DescribeWindows(probe));
 }
 
 }  // namespace

@@ -280,7 +280,7 @@ std::wstring Quoted(const std::wstring& argument)
 void ExpectQuietRun(const std::wstring& program, const std::wstring& arguments, const LaunchCase& c)
 {
     ChildProcess probe(program, {.arguments = L"/quiet " + arguments, .asDebugger = true});
-    const auto code = probe.WaitForExit(30s);
+    const auto code = probe.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(probe));
     EXPECT_EQ(*code, 0u);
     std::vector<std::wstring> expected;
@@ -295,7 +295,7 @@ void ExpectRunWithUi(const std::wstring& program, const std::wstring& arguments,
 {
     ChildProcess probe(program, {.arguments = arguments, .asDebugger = true});
     if (!c.warning.empty()) {
-        const auto box = WaitForMessageBox(probe, 30s);
+        const auto box = WaitForMessageBox(probe);
         ASSERT_TRUE(box) << Narrow(DescribeWindows(probe));
         EXPECT_EQ(box->text, c.warning);
         EXPECT_EQ(box->caption, kTitle);
@@ -305,7 +305,7 @@ void ExpectRunWithUi(const std::wstring& program, const std::wstring& arguments,
         EXPECT_EQ(TopLevelWindows(probe.Id(), {.caption = kTitle}).size(), 1u) << Narrow(DescribeWindows(probe));
         ASSERT_TRUE(box->Press(IDOK));
     }
-    const auto code = probe.WaitForExit(30s);
+    const auto code = probe.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(probe));
     EXPECT_EQ(*code, 0u);
     EXPECT_EQ(probe.DebugOutput(), c.warning.empty() && !c.silent ? std::vector<std::wstring>{kMet}

@@ -98,11 +98,11 @@ TEST_F(MainPackageDownload, APackageThatCannotBeDownloadedOrVerifiedIsRefused)
             EXPECT_THAT(box->text, testing::HasSubstr(c.url));
             EXPECT_THAT(box->text, testing::HasSubstr(c.message));
             ASSERT_TRUE(box->Press(IDOK));
-            EXPECT_EQ(run.WaitForExit(20s), std::optional<DWORD>(1));
+            EXPECT_EQ(run.WaitForExit(kStateTimeout), std::optional<DWORD>(1));
         }
         ChildProcess quiet(Setup(), {.arguments = L"/exenoui", .asDebugger = true});
-        EXPECT_TRUE(quiet.WaitForDebugOutput(c.url, 60s));
-        EXPECT_EQ(quiet.WaitForExit(20s), std::optional<DWORD>(1));
+        EXPECT_TRUE(quiet.WaitForDebugOutput(c.url, kStateTimeout));
+        EXPECT_EQ(quiet.WaitForExit(kStateTimeout), std::optional<DWORD>(1));
         EXPECT_FALSE(IsInstallFixtureInstalled());
         EXPECT_FALSE(fs::exists(Extraction()));
     }

@@ -33,6 +33,12 @@ inline bool HasText(const Window& window, const std::wstring& text)
     return std::find(texts.begin(), texts.end(), text) != texts.end();
 }
 
+// A dialog's texts are set one by one after it shows.
+inline bool WaitForTextOn(const Window& dialog, const std::wstring& text)
+{
+    return WaitUntil([&] { return HasText(dialog, text); });
+}
+
 inline std::vector<Window> PackageDialogs(const std::wstring& caption)
 {
     std::vector<Window> found;
@@ -46,7 +52,7 @@ inline std::vector<Window> PackageDialogs(const std::wstring& caption)
 // The dialog that shows the text; dialogs of one package share their caption.
 inline std::optional<Window> WaitForPackageDialog(const ChildProcess& installer, const std::wstring& caption,
                                                   const std::wstring& text,
-                                                  std::chrono::milliseconds timeout = std::chrono::seconds(30))
+                                                  std::chrono::milliseconds timeout = kStateTimeout)
 {
     std::optional<Window> found;
     WaitUntil(

@@ -30,7 +30,7 @@ TEST_F(Prerequisites, AQuietRunInstallsInOrderAndRestartsWithoutAskingAndTheSetu
 {
     Place(L"stored");
     ChildProcess setup = Start(L"/exenoui /passed-on");
-    std::optional<DWORD> code = setup.WaitForExit(30s);
+    std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
     EXPECT_EQ(*code, kStopped);
     EXPECT_EQ(Installs(), FirstLine() + SecondLine());
@@ -40,7 +40,7 @@ TEST_F(Prerequisites, AQuietRunInstallsInOrderAndRestartsWithoutAskingAndTheSetu
 
     // After the restart the searches find both installed: nothing runs again.
     ChildProcess again = Start(L"/exenoui");
-    code = again.WaitForExit(30s);
+    code = again.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(again));
     EXPECT_EQ(*code, 0u);
     EXPECT_EQ(Installs(), FirstLine() + SecondLine());
@@ -60,7 +60,7 @@ TEST_F(Prerequisites, AMandatoryPrerequisiteTheSearchesStillMissEndsTheRunWithOn
     ::RegCloseKey(installed);
     // The installer creates a key other than the one its search looks for.
     ChildProcess setup = Start(L"/exenoui", L"Software\\QuolmerPrereqTest\\Elsewhere");
-    std::optional<DWORD> code = setup.WaitForExit(30s);
+    std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
     EXPECT_EQ(*code, 1u);
     EXPECT_THAT(Installs(), testing::StartsWith("first.exe "));
@@ -90,21 +90,23 @@ TEST_F(Prerequisites, TheProgressDialogShowsEachInstallAndAsksBeforeTheRestart)
         EXPECT_THAT(dialog->Text(), testing::EndsWith(L" Setup"));
         EXPECT_TRUE(dialog->Child(IDCANCEL));
         // Two installs: a bar of three steps, the first taken.
-        EXPECT_EQ(::SendMessageW(dialog->Child(kProgressBar)->Handle(), PBM_GETRANGE, FALSE, 0), 3);
-        EXPECT_EQ(::SendMessageW(dialog->Child(kProgressBar)->Handle(), PBM_GETPOS, 0, 0), 1);
+        const HWND bar = dialog->Child(kProgressBar)->Handle();
+        EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(bar, PBM_GETRANGE, FALSE, 0) == 3; }));
+        EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(bar, PBM_GETPOS, 0, 0) == 1; }));
         EXPECT_TRUE(RunValueExists());
         fs::remove(work_ / L"hold.txt");
 
-        std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 20s);
+        std::optional<MessageBoxWindow> box = WaitForMessageBox(setup);
         ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
         EXPECT_EQ(::GetWindow(box->window.Handle(), GW_OWNER), dialog->Handle());
         EXPECT_EQ(box->caption, L"Confirmation");
         EXPECT_EQ(box->text, kRebootQuestion);
-        EXPECT_EQ(dialog->Child(kProgressText)->Text(), L"Installing Second Tool");
-        EXPECT_EQ(::SendMessageW(dialog->Child(kProgressBar)->Handle(), PBM_GETPOS, 0, 0), 2);
+        EXPECT_TRUE(WaitForText(*dialog->Child(kProgressText), L"Installing Second Tool"))
+            << Narrow(dialog->Child(kProgressText)->Text());
+        EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(bar, PBM_GETPOS, 0, 0) == 2; }));
         ASSERT_TRUE(box->Press(c.answer));
 
-        std::optional<DWORD> code = setup.WaitForExit(30s);
+        std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
         ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
         EXPECT_EQ(*code, kStopped);
         EXPECT_EQ(Installs(), FirstLine() + SecondLine());

@@ -9,11 +9,11 @@
 #include "tests/e2e/StoredPrerequisitesTest.h"
 #include "tests/DownloadServers.h"
 #include "tests/harness/ChildProcess.h"
+#include "tests/harness/DialogIdle.h"
 #include "tests/harness/ListView.h"
 #include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
 
-#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
@@ -25,7 +25,6 @@
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
-using testing::ElementsAre;
 
 namespace {
 
@@ -59,9 +58,24 @@ struct Wizard {
     Window page;
 
     bool Enabled(int button) const { return sheet.Child(button)->IsEnabled(); }
-    bool Press(int button) const { return sheet.Child(button)->Click(); }
+    // The page sets its buttons as it becomes current: the state is waited for.
+    bool ShowsEnabled(int button, bool enabled) const
+    {
+        return WaitUntil([&] { return Enabled(button) == enabled; });
+    }
+    bool Press(int button) const { return ClickWhenIdle(*sheet.Child(button)); }
     Window Control(int id) const { return *page.Child(id); }
 };
+
+bool WaitForListText(const Window& list, int row, int column, const std::wstring& text)
+{
+    return WaitUntil([&] { return ListViewText(list, row, column) == text; });
+}
+
+bool WaitForTextStart(const Window& control, const std::wstring& start)
+{
+    return WaitUntil([&] { return control.Text().starts_with(start); });
+}
 
 // The wizard once it shows the page of the mark.
 std::optional<Wizard> WaitForPage(const ChildProcess& setup, PageMark mark)
@@ -79,16 +93,8 @@ std::optional<Wizard> WaitForPage(const ChildProcess& setup, PageMark mark)
                     found = Wizard{window, current};
             }
             return found.has_value() || setup.HasExited();
-        },
-        20s);
+        });
     return found;
-}
-
-std::optional<Window> WaitForRowStatus(const Window& list, int row, int column, const std::wstring& status)
-{
-    if (!WaitUntil([&] { return ListViewText(list, row, column) == status; }, 20s))
-        return std::nullopt;
-    return list;
 }
 
 class PrerequisitesWizard : public StoredPrerequisitesTest {
@@ -121,51 +127,54 @@ TEST_F(PrerequisitesWizard, WelcomeListAndInstallPagesRunTheStoredInstallersAndA
 
         std::optional<Wizard> wizard = WaitForPage(setup, kWelcomePage);
         ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
-        EXPECT_THAT(wizard->sheet.Text(), testing::EndsWith(L" Setup"));
-        EXPECT_FALSE(wizard->Enabled(kBack));
-        EXPECT_TRUE(wizard->Enabled(kNext));
+        EXPECT_TRUE(WaitUntil([&] { return wizard->sheet.Text().ends_with(L" Setup"); })) << Narrow(wizard->sheet.Text());
+        EXPECT_TRUE(wizard->ShowsEnabled(kBack, false));
+        EXPECT_TRUE(wizard->ShowsEnabled(kNext, true));
         // The first prerequisite is mandatory and missing.
-        EXPECT_FALSE(wizard->Enabled(kFinish));
+        EXPECT_TRUE(wizard->ShowsEnabled(kFinish, false));
         ASSERT_TRUE(wizard->Press(kNext));
 
         wizard = WaitForPage(setup, kListPage);
         ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
         const Window list = wizard->Control(kListPage);
-        EXPECT_THAT(ListViewRows(list, 3),
-                    ElementsAre(ElementsAre(L"First Tool", L"Required: any. Found: nothing.", L"Install"),
-                                ElementsAre(L"Second Tool", L"Required: any. Found: nothing.", L"Install")));
-        EXPECT_TRUE(ListViewChecked(list, 0));
-        EXPECT_TRUE(ListViewChecked(list, 1));
-        EXPECT_EQ(wizard->Control(kNextStepText).Text(), L"Press the Next button to install the prerequisites.");
+        const std::vector<std::vector<std::wstring>> rows{
+            {L"First Tool", L"Required: any. Found: nothing.", L"Install"},
+            {L"Second Tool", L"Required: any. Found: nothing.", L"Install"}};
+        WaitUntil([&] { return ListViewRows(list, 3) == rows; });
+        EXPECT_EQ(ListViewRows(list, 3), rows);
+        EXPECT_TRUE(WaitUntil([&] { return ListViewChecked(list, 0) && ListViewChecked(list, 1); }));
+        EXPECT_TRUE(WaitForText(wizard->Control(kNextStepText), L"Press the Next button to install the prerequisites."))
+            << Narrow(wizard->Control(kNextStepText).Text());
         EXPECT_FALSE(wizard->Control(kBrowse).IsEnabled());
-        EXPECT_TRUE(wizard->Enabled(kBack));
+        EXPECT_TRUE(wizard->ShowsEnabled(kBack, true));
         ASSERT_TRUE(wizard->Press(kNext));
 
         wizard = WaitForPage(setup, kInstallPage);
         ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
         const Window installs = wizard->Control(kInstallPage);
-        ASSERT_TRUE(WaitForRowStatus(installs, 0, 1, L"Installing...")) << Narrow(DescribeWindows(setup));
-        EXPECT_THAT(wizard->Control(kInstallText).Text(), testing::StartsWith(L"Installing First Tool from: "));
-        EXPECT_EQ(ListViewText(installs, 1, 1), L"Pending");
-        EXPECT_FALSE(wizard->Enabled(kBack));
-        EXPECT_FALSE(wizard->Enabled(kNext));
-        EXPECT_FALSE(wizard->Enabled(kFinish));
-        EXPECT_TRUE(wizard->Control(kAutoFinish).IsChecked());
+        ASSERT_TRUE(WaitForListText(installs, 0, 1, L"Installing...")) << Narrow(DescribeWindows(setup));
+        EXPECT_TRUE(WaitForTextStart(wizard->Control(kInstallText), L"Installing First Tool from: "))
+            << Narrow(wizard->Control(kInstallText).Text());
+        EXPECT_TRUE(WaitForListText(installs, 1, 1, L"Pending")) << Narrow(ListViewText(installs, 1, 1));
+        EXPECT_TRUE(wizard->ShowsEnabled(kBack, false));
+        EXPECT_TRUE(wizard->ShowsEnabled(kNext, false));
+        EXPECT_TRUE(wizard->ShowsEnabled(kFinish, false));
+        EXPECT_TRUE(WaitUntil([&] { return wizard->Control(kAutoFinish).IsChecked(); }));
         EXPECT_TRUE(RunValueExists());
         fs::remove(work_ / L"hold.txt");
 
-        std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 20s);
+        std::optional<MessageBoxWindow> box = WaitForMessageBox(setup);
         ASSERT_TRUE(box) << Narrow(DescribeWindows(setup)) << Installs();
         EXPECT_EQ(::GetWindow(box->window.Handle(), GW_OWNER), wizard->sheet.Handle());
         EXPECT_EQ(box->text, kRebootQuestion);
         // The second has run and asks for the restart.
-        EXPECT_EQ(ListViewText(installs, 0, 1), L"Installed");
-        EXPECT_EQ(ListViewText(installs, 1, 1), L"Installed");
+        EXPECT_TRUE(WaitForListText(installs, 0, 1, L"Installed")) << Narrow(ListViewText(installs, 0, 1));
+        EXPECT_TRUE(WaitForListText(installs, 1, 1, L"Installed")) << Narrow(ListViewText(installs, 1, 1));
         ASSERT_TRUE(box->Press(c.answer));
 
         // Both ways the wizard closes by itself: after Yes because both are
         // installed and the page finishes on its own, after No at once.
-        std::optional<DWORD> code = setup.WaitForExit(30s);
+        std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
         ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
         EXPECT_EQ(*code, kStopped);
         EXPECT_EQ(Installs(), FirstLine() + SecondLine());
@@ -198,14 +207,14 @@ TEST_F(PrerequisitesWizard, CancelOnAnyPageEndsTheStepAndNoFurtherInstallerStart
             }
         }
         if (c.pagesToPass == 2) {
-            ASSERT_TRUE(WaitForRowStatus(wizard->Control(kInstallPage), 0, 1, L"Installing..."));
+            ASSERT_TRUE(WaitForListText(wizard->Control(kInstallPage), 0, 1, L"Installing..."));
         }
         ASSERT_TRUE(wizard->Press(IDCANCEL));
-        EXPECT_TRUE(WaitUntil([&] { return !wizard->sheet.Exists(); }, 20s));
+        EXPECT_TRUE(WaitUntil([&] { return !wizard->sheet.Exists(); }));
         // The installer that runs is waited for; the next one never starts.
         fs::remove(work_ / L"hold.txt");
 
-        std::optional<DWORD> code = setup.WaitForExit(30s);
+        std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
         ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
         EXPECT_EQ(*code, kStopped);
         EXPECT_EQ(Installs(), c.pagesToPass == 2 ? FirstLine() : "");
@@ -225,14 +234,15 @@ TEST_F(PrerequisitesWizard, TheEndOfTheSessionStopsBeforeTheNextInstallAndKeepsT
     ASSERT_TRUE(wizard->Press(kNext));
     wizard = WaitForPage(setup, kInstallPage);
     ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
-    ASSERT_TRUE(WaitForRowStatus(wizard->Control(kInstallPage), 0, 1, L"Installing..."));
+    ASSERT_TRUE(WaitForListText(wizard->Control(kInstallPage), 0, 1, L"Installing..."));
     // Windows tells the top-level window only.
     ::SendMessageW(wizard->sheet.Handle(), WM_ENDSESSION, TRUE, 0);
     fs::remove(work_ / L"hold.txt");
 
     // The first installer's end finishes the page: the second never starts.
-    ASSERT_TRUE(WaitUntil([&] { return wizard->Enabled(kBack); }, 30s)) << Narrow(DescribeWindows(setup));
-    EXPECT_EQ(ListViewText(wizard->Control(kInstallPage), 1, 1), L"Pending");
+    ASSERT_TRUE(wizard->ShowsEnabled(kBack, true)) << Narrow(DescribeWindows(setup));
+    EXPECT_TRUE(WaitForListText(wizard->Control(kInstallPage), 1, 1, L"Pending"))
+        << Narrow(ListViewText(wizard->Control(kInstallPage), 1, 1));
     ASSERT_TRUE(wizard->Press(IDCANCEL));
     ExpectStoppedAfterTheFirstInstallWithTheResumeEntry(setup);
 }
@@ -246,6 +256,7 @@ TEST_F(PrerequisitesWizard, AMandatoryPrerequisiteCannotBeSkippedAndTheOtherCome
     std::optional<Wizard> wizard = PassWelcome(setup);
     ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
     const Window list = wizard->Control(kListPage);
+    ASSERT_TRUE(WaitUntil([&] { return ListViewCount(list) == 2; }));
     // The context menu's entries act on the selected row.
     const auto choose = [&](int item, int entry) {
         ASSERT_TRUE(SelectListViewItem(list, item));
@@ -253,25 +264,27 @@ TEST_F(PrerequisitesWizard, AMandatoryPrerequisiteCannotBeSkippedAndTheOtherCome
     };
 
     choose(0, kSkipEntry);
-    std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 20s);
+    std::optional<MessageBoxWindow> box = WaitForMessageBox(setup);
     ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
     EXPECT_EQ(box->text, L"This prerequisite is mandatory. It must be installed and can not be unchecked.");
     EXPECT_EQ(::GetWindow(box->window.Handle(), GW_OWNER), wizard->sheet.Handle());
     ASSERT_TRUE(box->Press(IDOK));
+    ASSERT_TRUE(WaitUntil([&] { return !box->window.Exists(); }));
     EXPECT_TRUE(ListViewChecked(list, 0));
 
     choose(1, kSkipEntry);
-    EXPECT_TRUE(WaitUntil([&] { return ListViewText(list, 1, 2) == L"Skip"; }, 5s));
-    EXPECT_FALSE(ListViewChecked(list, 1));
+    EXPECT_TRUE(WaitForListText(list, 1, 2, L"Skip"));
+    EXPECT_TRUE(WaitUntil([&] { return !ListViewChecked(list, 1); }));
     // The first is still to be installed.
-    EXPECT_EQ(wizard->Control(kNextStepText).Text(), L"Press the Next button to install the prerequisites.");
-    EXPECT_FALSE(wizard->Enabled(kFinish));
+    EXPECT_TRUE(WaitForText(wizard->Control(kNextStepText), L"Press the Next button to install the prerequisites."))
+        << Narrow(wizard->Control(kNextStepText).Text());
+    EXPECT_TRUE(wizard->ShowsEnabled(kFinish, false));
     choose(1, kInstallEntry);
-    EXPECT_TRUE(WaitUntil([&] { return ListViewText(list, 1, 2) == L"Install"; }, 5s));
-    EXPECT_TRUE(ListViewChecked(list, 1));
+    EXPECT_TRUE(WaitForListText(list, 1, 2, L"Install"));
+    EXPECT_TRUE(WaitUntil([&] { return ListViewChecked(list, 1); }));
 
     ASSERT_TRUE(wizard->Press(IDCANCEL));
-    std::optional<DWORD> code = setup.WaitForExit(30s);
+    std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
     EXPECT_EQ(*code, kStopped);
     EXPECT_EQ(Installs(), "");
@@ -315,26 +328,26 @@ TEST_F(WizardOptions, TheWelcomeAndLicencePagesShowByTheOptionsAndTheLicenceMust
             std::optional<Wizard> wizard = WaitForPage(setup, c.pages[i]);
             ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
             // Back leads to the page before, on the list page as well.
-            EXPECT_EQ(wizard->Enabled(kBack), i > 0);
+            EXPECT_TRUE(wizard->ShowsEnabled(kBack, i > 0));
             if (c.pages[i] == kLicensePage) {
-                EXPECT_TRUE(wizard->Control(kDecline).IsChecked());
-                EXPECT_FALSE(wizard->Enabled(kNext));
-                EXPECT_FALSE(wizard->Enabled(kFinish));
-                ASSERT_TRUE(wizard->Control(kAccept).Click(ClickMethod::ButtonClick));
-                EXPECT_TRUE(WaitUntil([&] { return wizard->Enabled(kNext); }, 5s));
+                EXPECT_TRUE(WaitUntil([&] { return wizard->Control(kDecline).IsChecked(); }));
+                EXPECT_TRUE(wizard->ShowsEnabled(kNext, false));
+                EXPECT_TRUE(wizard->ShowsEnabled(kFinish, false));
+                ASSERT_TRUE(ClickWhenIdle(wizard->Control(kAccept), ClickMethod::ButtonClick));
+                EXPECT_TRUE(wizard->ShowsEnabled(kNext, true));
                 // Nothing mandatory is missing.
-                EXPECT_TRUE(wizard->Enabled(kFinish));
+                EXPECT_TRUE(wizard->ShowsEnabled(kFinish, true));
             }
             if (c.pages[i] == kListPage) {
-                EXPECT_TRUE(wizard->Enabled(kNext));
-                EXPECT_EQ(ListViewText(wizard->Control(kListPage), 0, 1),
-                          L"Required: 1.0 or higher. Found: nothing.");
+                EXPECT_TRUE(wizard->ShowsEnabled(kNext, true));
+                EXPECT_TRUE(WaitForListText(wizard->Control(kListPage), 0, 1, L"Required: 1.0 or higher. Found: nothing."))
+                    << Narrow(ListViewText(wizard->Control(kListPage), 0, 1));
                 ASSERT_TRUE(wizard->Press(IDCANCEL));
             } else {
                 ASSERT_TRUE(wizard->Press(kNext));
             }
         }
-        std::optional<DWORD> code = setup.WaitForExit(30s);
+        std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
         ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
         EXPECT_EQ(*code, kStopped);
     }
@@ -345,23 +358,26 @@ TEST_F(WizardOptions, WithNothingCheckedOnlyFinishIsLeftAndItSkipsThePrerequisit
     ChildProcess setup = Start(L"he");
     std::optional<Wizard> wizard = WaitForPage(setup, kLicensePage);
     ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
-    ASSERT_TRUE(wizard->Control(kAccept).Click(ClickMethod::ButtonClick));
-    ASSERT_TRUE(WaitUntil([&] { return wizard->Enabled(kNext); }, 5s));
+    ASSERT_TRUE(ClickWhenIdle(wizard->Control(kAccept), ClickMethod::ButtonClick));
+    ASSERT_TRUE(wizard->ShowsEnabled(kNext, true));
     ASSERT_TRUE(wizard->Press(kNext));
 
     wizard = WaitForPage(setup, kListPage);
     ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
     const Window list = wizard->Control(kListPage);
-    EXPECT_TRUE(wizard->Enabled(kBack));
+    EXPECT_TRUE(wizard->ShowsEnabled(kBack, true));
+    ASSERT_TRUE(WaitUntil([&] { return ListViewCount(list) == 1; }));
     ASSERT_TRUE(SetListViewChecked(list, 0, false));
-    EXPECT_TRUE(WaitUntil([&] { return ListViewText(list, 0, 2) == L"Skip"; }, 5s));
-    EXPECT_FALSE(ListViewChecked(list, 0));
-    EXPECT_EQ(wizard->Control(kNextStepText).Text(), L"Press the Finish button to install the main application.");
-    EXPECT_FALSE(wizard->Enabled(kNext));
-    EXPECT_TRUE(wizard->Enabled(kFinish));
+    EXPECT_TRUE(WaitForListText(list, 0, 2, L"Skip"));
+    EXPECT_TRUE(WaitUntil([&] { return !ListViewChecked(list, 0); }));
+    EXPECT_TRUE(
+        WaitForText(wizard->Control(kNextStepText), L"Press the Finish button to install the main application."))
+        << Narrow(wizard->Control(kNextStepText).Text());
+    EXPECT_TRUE(wizard->ShowsEnabled(kNext, false));
+    EXPECT_TRUE(wizard->ShowsEnabled(kFinish, true));
     ASSERT_TRUE(wizard->Press(kFinish));
 
-    std::optional<DWORD> code = setup.WaitForExit(60s);
+    std::optional<DWORD> code = setup.WaitForExit(120s);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
     EXPECT_EQ(*code, 0u);
     EXPECT_FALSE(fs::exists(work_ / L"tool.log"));
@@ -378,19 +394,22 @@ TEST_F(WizardOptions, AnInstallerThatCannotStartIsShownAndBackLeadsToTheListForA
         ASSERT_TRUE(wizard->Press(kNext));
         wizard = WaitForPage(setup, kInstallPage);
         ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
-        ASSERT_TRUE(WaitUntil([&] { return wizard->Enabled(kBack); }, 20s)) << Narrow(DescribeWindows(setup));
-        EXPECT_THAT(ListViewText(wizard->Control(kInstallPage), 0, 1), testing::StartsWith(L"Error: "));
-        EXPECT_EQ(wizard->Control(kInstallText).Text(),
-                  L"Some prerequisites could not be installed. Press Back to return to the prerequisites list.");
-        EXPECT_FALSE(wizard->Enabled(kFinish));
-        EXPECT_FALSE(wizard->Enabled(kNext));
+        ASSERT_TRUE(wizard->ShowsEnabled(kBack, true)) << Narrow(DescribeWindows(setup));
+        EXPECT_TRUE(WaitUntil([&] { return ListViewText(wizard->Control(kInstallPage), 0, 1).starts_with(L"Error: "); }))
+            << Narrow(ListViewText(wizard->Control(kInstallPage), 0, 1));
+        EXPECT_TRUE(WaitForText(wizard->Control(kInstallText),
+                                L"Some prerequisites could not be installed. Press Back to return to the prerequisites "
+                                L"list."))
+            << Narrow(wizard->Control(kInstallText).Text());
+        EXPECT_TRUE(wizard->ShowsEnabled(kFinish, false));
+        EXPECT_TRUE(wizard->ShowsEnabled(kNext, false));
         EXPECT_FALSE(wizard->Control(kAutoFinish).IsEnabled());
         ASSERT_TRUE(wizard->Press(kBack));
     }
     std::optional<Wizard> wizard = WaitForPage(setup, kListPage);
     ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
     ASSERT_TRUE(wizard->Press(IDCANCEL));
-    std::optional<DWORD> code = setup.WaitForExit(30s);
+    std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
     EXPECT_EQ(*code, kStopped);
 }
@@ -430,6 +449,23 @@ protected:
         ::SendMessageTimeoutW(wizard.Control(kItemBar).Handle(), PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 5000, &position);
         return static_cast<LRESULT>(position);
     }
+
+    // A paused download still takes in the piece already on its way; the
+    // bar is taken as still once it has not moved for a second, which a
+    // running download (a piece every 20 ms) never shows.
+    static bool WaitForStillBar(const Wizard& wizard, LRESULT& position)
+    {
+        auto since = std::chrono::steady_clock::now();
+        position = BarPosition(wizard);
+        return WaitUntil([&] {
+            const LRESULT now = BarPosition(wizard);
+            if (now != position) {
+                position = now;
+                since = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - since >= 1s;
+        });
+    }
 };
 
 TEST_F(WizardDownloads, TheDownloadPageShowsTheProgressAndPausesAndResumes)
@@ -438,46 +474,47 @@ TEST_F(WizardDownloads, TheDownloadPageShowsTheProgressAndPausesAndResumes)
     ChildProcess setup = Start({{L"Slow", L"/slow/300000", kSize, Md5Of(ServedContent(kSize))}});
     std::optional<Wizard> wizard = WaitForPage(setup, kListPage);
     ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
-    EXPECT_EQ(ListViewText(wizard->Control(kListPage), 0, 2), L"Download");
-    EXPECT_EQ(wizard->Control(kNextStepText).Text(), L"Press the Next button to download the prerequisites.");
+    EXPECT_TRUE(WaitForListText(wizard->Control(kListPage), 0, 2, L"Download"));
+    EXPECT_TRUE(WaitForText(wizard->Control(kNextStepText), L"Press the Next button to download the prerequisites."))
+        << Narrow(wizard->Control(kNextStepText).Text());
     EXPECT_TRUE(wizard->Control(kBrowse).IsEnabled());
     ASSERT_TRUE(wizard->Press(kNext));
 
     wizard = WaitForPage(setup, kDownloadPage);
     ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
     const Window list = wizard->Control(kDownloads);
-    EXPECT_EQ(ListViewText(list, 0, 0), servers_.Http(L"/slow/300000"));
-    EXPECT_EQ(ListViewText(list, 0, 1), L"292 KB");
+    EXPECT_TRUE(WaitForListText(list, 0, 0, servers_.Http(L"/slow/300000"))) << Narrow(ListViewText(list, 0, 0));
+    EXPECT_TRUE(WaitForListText(list, 0, 1, L"292 KB")) << Narrow(ListViewText(list, 0, 1));
     // Nothing to open by hand: the install would follow by itself.
-    EXPECT_TRUE(wizard->Control(kDownloadPage).IsChecked());
-    ASSERT_TRUE(wizard->Control(kDownloadPage).Click(ClickMethod::ButtonClick));
-    ASSERT_TRUE(WaitUntil([&] { return BarPosition(*wizard) > 0; }, 20s)) << Narrow(DescribeWindows(setup));
-    EXPECT_THAT(wizard->Control(kItemText).Text(), testing::StartsWith(L"Downloading: Slow "));
+    EXPECT_TRUE(WaitUntil([&] { return wizard->Control(kDownloadPage).IsChecked(); }));
+    ASSERT_TRUE(ClickWhenIdle(wizard->Control(kDownloadPage), ClickMethod::ButtonClick));
+    ASSERT_TRUE(WaitUntil([&] { return BarPosition(*wizard) > 0; })) << Narrow(DescribeWindows(setup));
+    EXPECT_TRUE(WaitForTextStart(wizard->Control(kItemText), L"Downloading: Slow "))
+        << Narrow(wizard->Control(kItemText).Text());
     EXPECT_FALSE(wizard->Enabled(kNext));
 
-    ASSERT_TRUE(wizard->Control(kPause).Click());
-    EXPECT_TRUE(WaitUntil([&] { return wizard->Control(kPause).Text() == L"Resume"; }, 5s));
-    EXPECT_EQ(wizard->Control(kItemText).Text(), L"Paused");
-    EXPECT_EQ(ListViewText(list, 0, 2), L"Paused");
-    // A piece already on its way may still arrive.
-    ::Sleep(300);
-    const LRESULT paused = BarPosition(*wizard);
-    ::Sleep(1000);
-    EXPECT_EQ(BarPosition(*wizard), paused);
+    ASSERT_TRUE(ClickWhenIdle(wizard->Control(kPause)));
+    EXPECT_TRUE(WaitForText(wizard->Control(kPause), L"Resume"));
+    EXPECT_TRUE(WaitForText(wizard->Control(kItemText), L"Paused")) << Narrow(wizard->Control(kItemText).Text());
+    EXPECT_TRUE(WaitForListText(list, 0, 2, L"Paused")) << Narrow(ListViewText(list, 0, 2));
+    LRESULT paused = 0;
+    EXPECT_TRUE(WaitForStillBar(*wizard, paused)) << BarPosition(*wizard);
     EXPECT_LT(paused, kSize);
 
-    ASSERT_TRUE(wizard->Control(kPause).Click());
-    EXPECT_TRUE(WaitUntil([&] { return wizard->Control(kPause).Text() == L"Pause"; }, 5s));
-    ASSERT_TRUE(WaitUntil([&] { return wizard->Enabled(kNext); }, 30s)) << Narrow(DescribeWindows(setup));
-    EXPECT_EQ(ListViewText(list, 0, 2), L"Finished");
-    EXPECT_EQ(wizard->Control(kItemText).Text(), L"Download Finished");
-    EXPECT_EQ(wizard->Control(kOverallText).Text(), L"Progress: 100% (292 KB of 292 KB)");
-    EXPECT_TRUE(wizard->Enabled(kBack));
-    EXPECT_FALSE(wizard->Enabled(kFinish));
+    ASSERT_TRUE(ClickWhenIdle(wizard->Control(kPause)));
+    EXPECT_TRUE(WaitForText(wizard->Control(kPause), L"Pause"));
+    ASSERT_TRUE(wizard->ShowsEnabled(kNext, true)) << Narrow(DescribeWindows(setup));
+    EXPECT_TRUE(WaitForListText(list, 0, 2, L"Finished")) << Narrow(ListViewText(list, 0, 2));
+    EXPECT_TRUE(WaitForText(wizard->Control(kItemText), L"Download Finished"))
+        << Narrow(wizard->Control(kItemText).Text());
+    EXPECT_TRUE(WaitForText(wizard->Control(kOverallText), L"Progress: 100% (292 KB of 292 KB)"))
+        << Narrow(wizard->Control(kOverallText).Text());
+    EXPECT_TRUE(wizard->ShowsEnabled(kBack, true));
+    EXPECT_TRUE(wizard->ShowsEnabled(kFinish, false));
     EXPECT_EQ(ReadAll(work_ / L"Slow" / L"300000"), ServedContent(kSize));
 
     ASSERT_TRUE(wizard->Press(IDCANCEL));
-    std::optional<DWORD> code = setup.WaitForExit(30s);
+    std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
     EXPECT_EQ(*code, kStopped);
 }
@@ -491,27 +528,26 @@ TEST_F(WizardDownloads, BackDuringADownloadPausesItAndNextStartsTheRoundAgain)
     ASSERT_TRUE(wizard->Press(kNext));
     wizard = WaitForPage(setup, kDownloadPage);
     ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
-    ASSERT_TRUE(wizard->Control(kDownloadPage).Click(ClickMethod::ButtonClick));
-    ASSERT_TRUE(WaitUntil([&] { return BarPosition(*wizard) > 0; }, 20s)) << Narrow(DescribeWindows(setup));
-    ASSERT_TRUE(WaitUntil([&] { return wizard->Enabled(kBack); }, 5s));
+    ASSERT_TRUE(ClickWhenIdle(wizard->Control(kDownloadPage), ClickMethod::ButtonClick));
+    ASSERT_TRUE(WaitUntil([&] { return BarPosition(*wizard) > 0; })) << Narrow(DescribeWindows(setup));
     ASSERT_TRUE(wizard->Press(kBack));
 
     wizard = WaitForPage(setup, kListPage);
     ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
-    EXPECT_EQ(ListViewText(wizard->Control(kListPage), 0, 2), L"Download");
+    EXPECT_TRUE(WaitForListText(wizard->Control(kListPage), 0, 2, L"Download"));
     ASSERT_TRUE(wizard->Press(kNext));
     wizard = WaitForPage(setup, kDownloadPage);
     ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
     // Each visit offers to go on by itself again.
-    EXPECT_TRUE(wizard->Control(kDownloadPage).IsChecked());
-    ASSERT_TRUE(wizard->Control(kDownloadPage).Click(ClickMethod::ButtonClick));
-    ASSERT_TRUE(WaitUntil([&] { return wizard->Enabled(kNext); }, 30s)) << Narrow(DescribeWindows(setup));
-    EXPECT_EQ(ListViewText(wizard->Control(kDownloads), 0, 2), L"Finished");
+    EXPECT_TRUE(WaitUntil([&] { return wizard->Control(kDownloadPage).IsChecked(); }));
+    ASSERT_TRUE(ClickWhenIdle(wizard->Control(kDownloadPage), ClickMethod::ButtonClick));
+    ASSERT_TRUE(wizard->ShowsEnabled(kNext, true)) << Narrow(DescribeWindows(setup));
+    EXPECT_TRUE(WaitForListText(wizard->Control(kDownloads), 0, 2, L"Finished"));
     // The download went on from its partial file.
     EXPECT_EQ(ReadAll(work_ / L"Slow" / L"300000"), ServedContent(kSize));
 
     ASSERT_TRUE(wizard->Press(IDCANCEL));
-    std::optional<DWORD> code = setup.WaitForExit(30s);
+    std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
     EXPECT_EQ(*code, kStopped);
 }
@@ -536,8 +572,7 @@ TEST_F(WizardDownloads, BackDuringTheLastItemOfARoundAgainAndAgainLeavesTheRound
                 const int last = ListViewCount(list) - 1;
                 return last >= 0 && ListViewText(list, last, 0) == servers_.Http(L"/slow/200000") &&
                        ListViewText(list, last, 2) != L"Pending" && wizard->Enabled(kBack);
-            },
-            30s))
+            }))
             << Narrow(DescribeWindows(setup));
         ASSERT_TRUE(wizard->Press(kBack));
         wizard = WaitForPage(setup, kListPage);
@@ -551,15 +586,16 @@ TEST_F(WizardDownloads, BackDuringTheLastItemOfARoundAgainAndAgainLeavesTheRound
     ASSERT_TRUE(wizard->Press(kNext));
     wizard = WaitForPage(setup, kDownloadPage);
     ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
-    ASSERT_TRUE(wizard->Control(kDownloadPage).Click(ClickMethod::ButtonClick));
-    ASSERT_TRUE(WaitUntil([&] { return wizard->Enabled(kNext); }, 60s)) << Narrow(DescribeWindows(setup));
+    ASSERT_TRUE(ClickWhenIdle(wizard->Control(kDownloadPage), ClickMethod::ButtonClick));
+    ASSERT_TRUE(wizard->ShowsEnabled(kNext, true)) << Narrow(DescribeWindows(setup));
     const Window list = wizard->Control(kDownloads);
-    EXPECT_EQ(ListViewText(list, ListViewCount(list) - 1, 2), L"Finished");
+    EXPECT_TRUE(WaitUntil([&] { return ListViewText(list, ListViewCount(list) - 1, 2) == L"Finished"; }))
+        << Narrow(ListViewText(list, ListViewCount(list) - 1, 2));
     EXPECT_EQ(ReadAll(work_ / L"Small" / L"2000"), ServedContent(2000));
     EXPECT_EQ(ReadAll(work_ / L"Last" / L"200000"), ServedContent(kSize));
 
     ASSERT_TRUE(wizard->Press(IDCANCEL));
-    std::optional<DWORD> code = setup.WaitForExit(30s);
+    std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
     EXPECT_EQ(*code, kStopped);
 }
@@ -575,32 +611,33 @@ TEST_F(WizardDownloads, AFailedDownloadIsReportedOnceAtTheEndOfTheRoundAndLeaves
     wizard = WaitForPage(setup, kDownloadPage);
     ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
 
-    std::optional<MessageBoxWindow> box = WaitForMessageBox(setup, 30s);
+    std::optional<MessageBoxWindow> box = WaitForMessageBox(setup);
     ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
     EXPECT_EQ(box->text, L"Some prerequisites could not be downloaded. You can try again or remove them from the "
                          L"prerequisites list.");
     const Window list = wizard->Control(kDownloads);
-    EXPECT_EQ(ListViewText(list, 0, 2), L"Wrong size");
-    EXPECT_EQ(ListViewText(list, 1, 2), L"Corrupt file (wrong MD5 signature). File removed.");
-    EXPECT_EQ(ListViewText(list, 2, 2), L"Finished");
+    EXPECT_TRUE(WaitForListText(list, 0, 2, L"Wrong size")) << Narrow(ListViewText(list, 0, 2));
+    EXPECT_TRUE(WaitForListText(list, 1, 2, L"Corrupt file (wrong MD5 signature). File removed."))
+        << Narrow(ListViewText(list, 1, 2));
+    EXPECT_TRUE(WaitForListText(list, 2, 2, L"Finished")) << Narrow(ListViewText(list, 2, 2));
     EXPECT_FALSE(fs::exists(work_ / L"Corrupt"));
     ASSERT_TRUE(box->Press(IDOK));
-    ASSERT_TRUE(WaitUntil([&] { return !box->window.Exists(); }, 5s));
+    ASSERT_TRUE(WaitUntil([&] { return !box->window.Exists(); }));
     std::optional<MessageBoxWindow> second = WaitForMessageBox(setup, 1s);
     EXPECT_FALSE(second) << Narrow(second->text);
-    EXPECT_FALSE(wizard->Enabled(kNext));
-    EXPECT_TRUE(wizard->Enabled(kBack));
+    EXPECT_TRUE(wizard->ShowsEnabled(kNext, false));
+    EXPECT_TRUE(wizard->ShowsEnabled(kBack, true));
 
     // The list shows what is still to be downloaded, and what is now to install.
     ASSERT_TRUE(wizard->Press(kBack));
     wizard = WaitForPage(setup, kListPage);
     ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
     const Window prerequisites = wizard->Control(kListPage);
-    EXPECT_EQ(ListViewText(prerequisites, 0, 2), L"Download");
-    EXPECT_EQ(ListViewText(prerequisites, 1, 2), L"Download");
-    EXPECT_EQ(ListViewText(prerequisites, 2, 2), L"Install");
+    EXPECT_TRUE(WaitForListText(prerequisites, 0, 2, L"Download")) << Narrow(ListViewText(prerequisites, 0, 2));
+    EXPECT_TRUE(WaitForListText(prerequisites, 1, 2, L"Download")) << Narrow(ListViewText(prerequisites, 1, 2));
+    EXPECT_TRUE(WaitForListText(prerequisites, 2, 2, L"Install")) << Narrow(ListViewText(prerequisites, 2, 2));
     ASSERT_TRUE(wizard->Press(IDCANCEL));
-    std::optional<DWORD> code = setup.WaitForExit(30s);
+    std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
     EXPECT_EQ(*code, kStopped);
 }

@@ -90,15 +90,14 @@ void ExpectToolTipOverPath(const ChildProcess& probe, const Window& dialog, cons
                     return true;
             }
             return false;
-        },
-        10s);
+        });
     EXPECT_TRUE(seen) << "tooltip shows \"" << Narrow(shown) << '"';
     ::SetCursorPos(0, 0);
 }
 
 void ExpectExit(const ChildProcess& probe)
 {
-    const auto code = probe.WaitForExit(15s);
+    const auto code = probe.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(probe));
     EXPECT_EQ(*code, 0u);
 }
@@ -108,19 +107,20 @@ TEST(SetupUi, PreparingWindowShowsItsTextChangesWhenToldAndGoesWhenHidden)
     Step step;
     ChildProcess probe(Probe(), {.arguments = L"/show 220 /wait " + step.Name() + L" /show 60010 /wait " + step.Name() +
                                               L" /hide /wait " + step.Name()});
-    const auto window = WaitForWindow(probe, {.className = L"#32770", .caption = kTitle}, 20s);
+    const auto window = WaitForWindow(probe, {.className = L"#32770", .caption = kTitle});
     ASSERT_TRUE(window) << Narrow(DescribeWindows(probe));
-    EXPECT_EQ(ChildText(*window, kPreparingText), L"Preparing...");
+    EXPECT_TRUE(WaitUntil([&] { return ChildText(*window, kPreparingText) == L"Preparing..."; }))
+        << Narrow(ChildText(*window, kPreparingText));
 
     // A second showing while it is up changes only the text of the same window.
     step.Signal();
-    EXPECT_TRUE(WaitUntil([&] { return ChildText(*window, kPreparingText) == L"Checking the probe..."; }, 10s))
+    EXPECT_TRUE(WaitUntil([&] { return ChildText(*window, kPreparingText) == L"Checking the probe..."; }))
         << Narrow(ChildText(*window, kPreparingText));
     EXPECT_EQ(window->Text(), kTitle);
     EXPECT_EQ(TopLevelWindows(probe.Id(), {.caption = kTitle}).size(), 1u);
 
     step.Signal();
-    EXPECT_TRUE(WaitUntil([&] { return !window->Exists(); }, 5s)) << Narrow(DescribeWindows(probe));
+    EXPECT_TRUE(WaitUntil([&] { return !window->Exists(); })) << Narrow(DescribeWindows(probe));
     EXPECT_FALSE(probe.HasExited());
     step.Signal();
     ExpectExit(probe);
@@ -129,19 +129,19 @@ TEST(SetupUi, PreparingWindowShowsItsTextChangesWhenToldAndGoesWhenHidden)
 TEST(SetupUi, PreparingWindowOfAnActiveWindowIsOwnedByItAndGoesWithoutDelay)
 {
     Step step;
-    ChildProcess probe(Probe(), {.arguments = L"/own-window /show 220 /wait " + step.Name() + L" /hide /debug hidden",
+    ChildProcess probe(Probe(), {.arguments = L"/own-window /show 220 /wait " + step.Name() + L" /hide /preparing-up",
                                  .asDebugger = true});
-    const auto window = WaitForWindow(probe, {.className = L"#32770", .caption = kTitle}, 20s);
+    const auto window = WaitForWindow(probe, {.className = L"#32770", .caption = kTitle});
     ASSERT_TRUE(window) << Narrow(DescribeWindows(probe));
     const auto owner = TopLevelWindows(probe.Id(), {.caption = L"Probe front window"});
     ASSERT_EQ(owner.size(), 1u) << Narrow(DescribeWindows(probe));
     EXPECT_EQ(::GetWindow(window->Handle(), GW_OWNER), owner[0].Handle());
     // Ending an owned window needs the owner's thread, which the hide serves
-    // while it waits: no time-out passes.
+    // while it waits: the window is gone when the hide returns, not left
+    // behind by a hide that gave up.
     step.Signal();
-    EXPECT_TRUE(probe.WaitForDebugOutput(L"hidden", 3s)) << Narrow(DescribeWindows(probe));
-    EXPECT_FALSE(window->Exists());
     ExpectExit(probe);
+    EXPECT_EQ(probe.DebugOutput(), (std::vector<std::wstring>{L"preparing gone"}));
 }
 
 TEST(SetupUi, PreparingReturnsWhenItsWindowCannotBeMade)
@@ -156,25 +156,25 @@ TEST(SetupUi, ProgressDialogFollowsTheWorkersBytesAndClosesAtTheTotal)
 {
     Step step;
     ChildProcess probe(Probe(), {.arguments = L"/bytes " + step.Name(), .asDebugger = true});
-    const auto dialog = WaitForWindow(probe, {.className = L"#32770", .caption = kTitle}, 20s);
+    const auto dialog = WaitForWindow(probe, {.className = L"#32770", .caption = kTitle});
     ASSERT_TRUE(dialog) << Narrow(DescribeWindows(probe));
     const std::wstring firstPath =
         L"C:\\probe\\a folder whose name is far too long for the line of the dialog\\first.txt";
-    EXPECT_TRUE(WaitUntil([&] { return BarPosition(*dialog) == 10; }, 10s)) << BarPosition(*dialog);
-    EXPECT_TRUE(WaitUntil([&] { return ChildText(*dialog, kProgressPath) == L"Extracting file to " + firstPath; }, 5s))
+    EXPECT_TRUE(WaitUntil([&] { return BarPosition(*dialog) == 10; })) << BarPosition(*dialog);
+    EXPECT_TRUE(WaitUntil([&] { return ChildText(*dialog, kProgressPath) == L"Extracting file to " + firstPath; }))
         << Narrow(ChildText(*dialog, kProgressPath));
     EXPECT_TRUE(dialog->Child(IDCANCEL)->IsEnabled());
     ExpectToolTipOverPath(probe, *dialog, L"Extracting file to " + firstPath);
 
     step.Signal();
-    EXPECT_TRUE(WaitUntil([&] { return BarPosition(*dialog) == 30; }, 10s)) << BarPosition(*dialog);
+    EXPECT_TRUE(WaitUntil([&] { return BarPosition(*dialog) == 30; })) << BarPosition(*dialog);
     EXPECT_TRUE(
-        WaitUntil([&] { return ChildText(*dialog, kProgressPath) == L"Extracting files from archive..."; }, 5s))
+        WaitUntil([&] { return ChildText(*dialog, kProgressPath) == L"Extracting files from archive..."; }))
         << Narrow(ChildText(*dialog, kProgressPath));
 
     // The last report reaches the total of 60 bytes: the dialog ends by itself.
     step.Signal();
-    EXPECT_TRUE(WaitUntil([&] { return !dialog->Exists(); }, 10s)) << Narrow(DescribeWindows(probe));
+    EXPECT_TRUE(WaitUntil([&] { return !dialog->Exists(); })) << Narrow(DescribeWindows(probe));
     ExpectExit(probe);
     EXPECT_EQ(Sorted(probe.DebugOutput()), (std::vector<std::wstring>{L"dialog closed", L"worker done"}));
 }
@@ -183,10 +183,10 @@ TEST(SetupUi, StepProgressCountsToItsTotalWithoutCancel)
 {
     Step step;
     ChildProcess probe(Probe(), {.arguments = L"/steps " + step.Name()});
-    const auto dialog = WaitForWindow(probe, {.className = L"#32770", .caption = kTitle}, 20s);
+    const auto dialog = WaitForWindow(probe, {.className = L"#32770", .caption = kTitle});
     ASSERT_TRUE(dialog) << Narrow(DescribeWindows(probe));
-    EXPECT_TRUE(WaitUntil([&] { return BarPosition(*dialog) == 1; }, 10s)) << BarPosition(*dialog);
-    EXPECT_TRUE(WaitUntil([&] { return ChildText(*dialog, kProgressPath) == L"Unpacking file:a.jar.pack"; }, 5s))
+    EXPECT_TRUE(WaitUntil([&] { return BarPosition(*dialog) == 1; })) << BarPosition(*dialog);
+    EXPECT_TRUE(WaitUntil([&] { return ChildText(*dialog, kProgressPath) == L"Unpacking file:a.jar.pack"; }))
         << Narrow(ChildText(*dialog, kProgressPath));
     EXPECT_FALSE(dialog->Child(IDCANCEL)->IsEnabled());
     // Neither Escape nor the close box cancels a dialog whose Cancel is disabled.
@@ -195,17 +195,17 @@ TEST(SetupUi, StepProgressCountsToItsTotalWithoutCancel)
     EXPECT_FALSE(WaitUntil([&] { return !dialog->Exists(); }, 1s));
 
     step.Signal();
-    EXPECT_TRUE(WaitUntil([&] { return !dialog->Exists(); }, 10s)) << Narrow(DescribeWindows(probe));
+    EXPECT_TRUE(WaitUntil([&] { return !dialog->Exists(); })) << Narrow(DescribeWindows(probe));
     ExpectExit(probe);
 }
 
 TEST(SetupUi, CancelEndsTheProgressDialogAndTheWorkerLearnsIt)
 {
     ChildProcess probe(Probe(), {.arguments = L"/cancel", .asDebugger = true});
-    const auto dialog = WaitForWindow(probe, {.className = L"#32770", .caption = kTitle}, 20s);
+    const auto dialog = WaitForWindow(probe, {.className = L"#32770", .caption = kTitle});
     ASSERT_TRUE(dialog) << Narrow(DescribeWindows(probe));
     ASSERT_TRUE(dialog->Child(IDCANCEL)->Click());
-    EXPECT_TRUE(WaitUntil([&] { return !dialog->Exists(); }, 10s));
+    EXPECT_TRUE(WaitUntil([&] { return !dialog->Exists(); }));
     ExpectExit(probe);
     EXPECT_EQ(Sorted(probe.DebugOutput()), (std::vector<std::wstring>{L"dialog closed", L"worker cancelled"}));
 }
@@ -229,7 +229,7 @@ TEST(SetupUi, ErrorMessagesShowTheirTextInAnErrorBoxWithoutCaption)
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.arguments));
         ChildProcess probe(Probe(), {.arguments = c.arguments});
-        const auto box = WaitForMessageBox(probe, 20s);
+        const auto box = WaitForMessageBox(probe);
         ASSERT_TRUE(box) << Narrow(DescribeWindows(probe));
         EXPECT_EQ(box->text, c.text);
         EXPECT_EQ(box->caption, L"");
@@ -255,7 +255,7 @@ TEST(SetupUi, DiskSpaceQuestionRepeatsUntilThereIsRoomOrTheUserCancels)
     // One megabyte is there: Retry ends the question.
     {
         ChildProcess probe(Probe(), {.arguments = L"/diskspace C:\\ 1", .asDebugger = true});
-        const auto box = WaitForMessageBox(probe, 20s);
+        const auto box = WaitForMessageBox(probe);
         ASSERT_TRUE(box) << Narrow(DescribeWindows(probe));
         EXPECT_EQ(box->text, question);
         EXPECT_EQ(box->caption, L"");
@@ -269,11 +269,11 @@ TEST(SetupUi, DiskSpaceQuestionRepeatsUntilThereIsRoomOrTheUserCancels)
     // An exabyte is not: Retry asks again, Cancel gives up.
     {
         ChildProcess probe(Probe(), {.arguments = L"/diskspace C:\\ 1099511627776", .asDebugger = true});
-        const auto first = WaitForMessageBox(probe, 20s);
+        const auto first = WaitForMessageBox(probe);
         ASSERT_TRUE(first) << Narrow(DescribeWindows(probe));
         ASSERT_TRUE(first->Press(IDRETRY));
-        ASSERT_TRUE(WaitUntil([&] { return !first->window.Exists(); }, 5s));
-        const auto second = WaitForMessageBox(probe, 20s);
+        ASSERT_TRUE(WaitUntil([&] { return !first->window.Exists(); }));
+        const auto second = WaitForMessageBox(probe);
         ASSERT_TRUE(second) << Narrow(DescribeWindows(probe));
         EXPECT_EQ(second->text, question);
         ASSERT_TRUE(second->Press(IDCANCEL));
@@ -302,7 +302,7 @@ TEST(SetupUi, AnOwnerlessBoxIsOwnedOnlyByAForegroundWindowOfItsOwnProcess)
 {
     {
         ChildProcess probe(Probe(), {.arguments = L"/box-own-window \"Owned box\""});
-        const auto box = WaitForMessageBox(probe, 20s);
+        const auto box = WaitForMessageBox(probe);
         ASSERT_TRUE(box) << Narrow(DescribeWindows(probe));
         const auto front = TopLevelWindows(probe.Id(), {.caption = L"Probe front window"});
         ASSERT_EQ(front.size(), 1u) << Narrow(DescribeWindows(probe));
@@ -314,7 +314,7 @@ TEST(SetupUi, AnOwnerlessBoxIsOwnedOnlyByAForegroundWindowOfItsOwnProcess)
         ForeignWindow foreign;
         ASSERT_EQ(::GetForegroundWindow(), foreign.Handle());
         ChildProcess probe(Probe(), {.arguments = L"/box \"Unowned box\""});
-        const auto box = WaitForMessageBox(probe, 20s);
+        const auto box = WaitForMessageBox(probe);
         ASSERT_TRUE(box) << Narrow(DescribeWindows(probe));
         EXPECT_EQ(box->text, L"Unowned box");
         EXPECT_EQ(::GetWindow(box->window.Handle(), GW_OWNER), nullptr);
@@ -331,7 +331,7 @@ TEST(SetupUi, QuietRunWritesItsMessagesToTheDebuggerOutputAndShowsNoWindow)
     ChildProcess probe(Probe(), {.arguments = L"/quiet /show 220 /error \"Quiet failure.\" /report 2 /report 0 "
                                               L"/diskspace C:\\ 1 /debug end /wait " + step.Name(),
                                  .asDebugger = true});
-    ASSERT_TRUE(probe.WaitForDebugOutput(L"end", 20s)) << Narrow(DescribeWindows(probe));
+    ASSERT_TRUE(probe.WaitForDebugOutput(L"end", kStateTimeout)) << Narrow(DescribeWindows(probe));
     EXPECT_TRUE(TopLevelWindows(probe.Id()).empty()) << Narrow(DescribeWindows(probe));
     step.Signal();
     ExpectExit(probe);

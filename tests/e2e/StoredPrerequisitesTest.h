@@ -117,7 +117,7 @@ protected:
     // second from starting.
     void ExpectStoppedAfterTheFirstInstallWithTheResumeEntry(const ChildProcess& setup) const
     {
-        std::optional<DWORD> code = setup.WaitForExit(std::chrono::seconds(30));
+        std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
         ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
         EXPECT_EQ(*code, kStopped);
         EXPECT_EQ(Installs(), FirstLine());
@@ -137,8 +137,7 @@ protected:
                         found = window;
                 }
                 return found.has_value() || setup.HasExited();
-            },
-            std::chrono::seconds(20));
+            });
         return found;
     }
 

@@ -21,7 +21,6 @@
 #include <optional>
 #include <string>
 
-using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -92,8 +91,7 @@ std::optional<Window> WaitForListPage(const ChildProcess& setup)
                     found = Window(reinterpret_cast<HWND>(page));
             }
             return found.has_value() || setup.HasExited();
-        },
-        30s);
+        });
     return found;
 }
 
@@ -107,31 +105,33 @@ TEST_F(SystemLanguage, ShowsInTheUsageBoxPreparingAndTheWizard)
     const Language& language = *found;
     {
         ChildProcess help((work_ / L"demo.exe").wstring(), {.arguments = L"/?"});
-        std::optional<MessageBoxWindow> box = WaitForMessageBox(help, 20s);
+        std::optional<MessageBoxWindow> box = WaitForMessageBox(help);
         ASSERT_TRUE(box) << Narrow(DescribeWindows(help));
         EXPECT_EQ(box->caption, language.optionsCaption);
         EXPECT_TRUE(box->text.starts_with(language.usageStart)) << Narrow(box->text);
         ASSERT_TRUE(box->Press(IDOK));
-        EXPECT_EQ(help.WaitForExit(20s), 0u);
+        EXPECT_EQ(help.WaitForExit(kStateTimeout), 0u);
     }
     {
         const std::wstring event = L"BuiltInLanguagesEnd" + std::to_wstring(::GetCurrentProcessId());
         UniqueKernelHandle end(::CreateEventW(nullptr, TRUE, FALSE, event.c_str()));
         ChildProcess probe(ExecutableFolder() + L"\\setup_ui_probe.exe",
                            {.arguments = L"/show 220 /wait " + event});
-        const auto preparing = WaitForWindow(probe, {.className = L"#32770", .caption = language.title}, 20s);
+        const auto preparing = WaitForWindow(probe, {.className = L"#32770", .caption = language.title});
         ASSERT_TRUE(preparing) << Narrow(DescribeWindows(probe));
-        EXPECT_EQ(preparing->Child(kPreparingText)->Text(), language.preparing);
+        EXPECT_TRUE(WaitForText(*preparing->Child(kPreparingText), language.preparing))
+            << Narrow(preparing->Child(kPreparingText)->Text());
         ::SetEvent(end.Get());
-        EXPECT_EQ(probe.WaitForExit(20s), 0u);
+        EXPECT_EQ(probe.WaitForExit(kStateTimeout), 0u);
     }
     {
         ChildProcess setup((work_ / L"setup.exe").wstring(), {.arguments = L"/qn"});
         const std::optional<Window> page = WaitForListPage(setup);
         ASSERT_TRUE(page) << Narrow(DescribeWindows(setup));
-        EXPECT_EQ(page->Child(kPageTitle)->Text(), language.listTitle);
+        EXPECT_TRUE(WaitForText(*page->Child(kPageTitle), language.listTitle))
+            << Narrow(page->Child(kPageTitle)->Text());
         ASSERT_TRUE(Window(::GetParent(page->Handle())).Child(IDCANCEL)->Click());
-        EXPECT_TRUE(setup.WaitForExit(30s)) << Narrow(DescribeWindows(setup));
+        EXPECT_TRUE(setup.WaitForExit(kStateTimeout)) << Narrow(DescribeWindows(setup));
     }
 }
 

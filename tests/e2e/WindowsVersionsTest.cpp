@@ -2,6 +2,7 @@
 #include "tests/e2e/probes/VersionProbeReport.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/ReleaseCopy.h"
+#include "tests/harness/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST(WindowsVersions, EachReleaseHasItsCodeAndItsVersionTests)
         probes.push_back(std::make_unique<ChildProcess>(copies.back()->Path()));
     }
     for (std::size_t i = 0; i < probes.size(); ++i) {
-        std::optional<DWORD> report = probes[i]->WaitForExit(30s);
+        std::optional<DWORD> report = probes[i]->WaitForExit(kStateTimeout);
         ASSERT_TRUE(report) << Narrow(versions[i].name);
         EXPECT_EQ(*report, versions[i].expected)
             << Narrow(versions[i].name) << ": " << Describe(*report) << " instead of " << Describe(versions[i].expected);

@@ -5,7 +5,8 @@
 
 namespace {
 
-constexpr UINT kSendTimeoutMs = 5000;
+// A loaded machine may leave the program's thread without a turn for seconds.
+constexpr UINT kSendTimeoutMs = 20000;
 constexpr int kMessageBoxTextId = 0xFFFF;
 
 struct Collector {
@@ -40,7 +41,7 @@ std::vector<HWND> EnumerateWindows(HWND parent)
 
 bool SendWithTimeout(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR& result)
 {
-    return ::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_ABORTIFHUNG, kSendTimeoutMs, &result) != 0;
+    return ::SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kSendTimeoutMs, &result) != 0;
 }
 
 // The text control when the window is a message box.
@@ -164,6 +165,11 @@ std::optional<Window> WaitForWindow(const ChildProcess& process, const WindowFil
     return found;
 }
 
+bool WaitForText(const Window& window, std::wstring_view expected, std::chrono::milliseconds timeout)
+{
+    return WaitUntil([&] { return window.Text() == expected; }, timeout);
+}
+
 bool MessageBoxWindow::HasButton(int id) const
 {
     const auto button = window.Child(id);
@@ -178,13 +184,21 @@ bool MessageBoxWindow::Press(int id) const
 std::optional<MessageBoxWindow> WaitForMessageBox(const ChildProcess& process, std::chrono::milliseconds timeout)
 {
     std::optional<MessageBoxWindow> found;
+    std::optional<MessageBoxWindow> previous;
     WaitUntil(
         [&] {
             const bool ended = process.HasExited();
             for (const Window& window : TopLevelWindows(process.Id(), {.className = L"#32770"})) {
                 if (const auto text = MessageBoxText(window)) {
-                    found = MessageBoxWindow{window, window.Text(), text->Text()};
-                    return true;
+                    MessageBoxWindow box{window, window.Text(), text->Text()};
+                    const bool steady = previous && previous->window.Handle() == window.Handle() &&
+                                        previous->caption == box.caption && previous->text == box.text;
+                    previous = box;
+                    if (steady && !box.text.empty()) {
+                        found = std::move(box);
+                        return true;
+                    }
+                    return false;
                 }
             }
             return ended;

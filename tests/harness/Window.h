@@ -63,7 +63,11 @@ struct WindowFilter {
 std::vector<Window> TopLevelWindows(DWORD processId, const WindowFilter& filter = {});
 // Nothing at the time-out, or as soon as the process has ended without such a window.
 std::optional<Window> WaitForWindow(const ChildProcess& process, const WindowFilter& filter,
-                                    std::chrono::milliseconds timeout);
+                                    std::chrono::milliseconds timeout = kStateTimeout);
+
+// True once the window's text is the expected one: a control's text is set
+// after the control shows, by messages the program posts itself.
+bool WaitForText(const Window& window, std::wstring_view expected, std::chrono::milliseconds timeout = kStateTimeout);
 
 // A message box: a dialog (#32770) whose text is in the static control 0xFFFF
 // and whose other children are only buttons and its icon.
@@ -77,7 +81,10 @@ struct MessageBoxWindow {
     bool Press(int id) const;
 };
 
-std::optional<MessageBoxWindow> WaitForMessageBox(const ChildProcess& process, std::chrono::milliseconds timeout);
+// The box once its text is there and has read the same twice in a row: a box
+// shows before its texts are set, and a busy program may answer a read late.
+std::optional<MessageBoxWindow> WaitForMessageBox(const ChildProcess& process,
+                                                  std::chrono::milliseconds timeout = kStateTimeout);
 
 // The visible top-level windows and the state of the process, for failure messages.
 std::wstring DescribeWindows(const ChildProcess& process);

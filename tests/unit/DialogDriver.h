@@ -2,6 +2,8 @@
 // Drives a modal dialog that the test's own thread runs: the body runs on the
 // test thread, the driver on a thread of its own once the dialog is up.
 
+#include "tests/harness/Wait.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -35,11 +37,10 @@ void WithDialogDriver(int controlId, Body body, const std::function<void(HWND)>&
     std::atomic<bool> returned{false};
     std::thread driving([&] {
         dialog_driver::Search search{controlId, nullptr};
-        for (int i = 0; i < 200 && !search.found && !returned; ++i) {
+        WaitUntil([&] {
             ::EnumThreadWindows(thread, dialog_driver::TakeDialog, reinterpret_cast<LPARAM>(&search));
-            if (!search.found)
-                ::Sleep(50);
-        }
+            return search.found || returned;
+        });
         driver(search.found);
     });
     body();

@@ -12,6 +12,7 @@
 #include "session/msi/MsiSession.h"
 #include "session/ui/ControlEventRunner.h"
 #include "session/ui/DialogHostInterface.h"
+#include "tests/harness/Wait.h"
 #include "tests/unit/MsiFixture.h"
 #include "window/PostedWork.h"
 
@@ -105,17 +106,6 @@ private:
     std::vector<EventMessage> messages_;
 };
 
-inline bool WaitFor(const std::function<bool()>& condition, std::chrono::milliseconds timeout = std::chrono::seconds(10))
-{
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
-
 // Runs a dialog window modally on a thread of its own, as the UI thread does.
 class WindowThread {
 public:
@@ -125,7 +115,7 @@ public:
             result = window_.Run(nullptr);
             done_ = true;
         });
-        WaitFor([this] { return window_.Handle() != nullptr || done_; });
+        WaitUntil([this] { return window_.Handle() != nullptr || done_; });
         // The window is known from the start of its initialisation; this
         // returns once that has ended.
         if (HWND handle = window_.Handle())

@@ -10,6 +10,7 @@
 #include "core/Text.h"
 #include "session/execute/InstallerUiHandler.h"
 #include "tests/NarrowText.h"
+#include "tests/harness/Wait.h"
 #include "tests/unit/MsiFixture.h"
 
 #include <windows.h>
@@ -59,7 +60,7 @@ struct ClientProcess {
     ~ClientProcess()
     {
         if (process)
-            ::WaitForSingleObject(process.Get(), 10000);
+            ::WaitForSingleObject(process.Get(), kStateTimeoutMs);
         if (!record.empty())
             ::DeleteFileW(record.c_str());
     }

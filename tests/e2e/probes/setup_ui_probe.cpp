@@ -7,6 +7,7 @@
 //   /own-window            a window of the probe in front, the active window from here on
 //   /no-dialogs            a resource module without the dialog templates
 //   /debug TEXT            OutputDebugStringW, a mark for the test
+//   /preparing-up          "preparing up" or "preparing gone" to the debugger output
 //   /error TEXT            ShowErrorText; /error-topmost TEXT with topmost
 //   /errorid ID            ShowErrorById
 //   /report CODE           ReportSetupError
@@ -21,6 +22,7 @@
 #include "core/Handle.h"
 #include "core/MessageWait.h"
 #include "core/ResourceModule.h"
+#include "resources/StringIds.h"
 #include "setup/ui/Messages.h"
 #include "setup/ui/SetupUi.h"
 #include "tests/e2e/probes/setup_ui_probe.h"
@@ -63,6 +65,25 @@ HWND MakeFrontWindow()
     ::SetForegroundWindow(window);
     ::SetActiveWindow(window);
     return window;
+}
+
+BOOL CALLBACK FindPreparing(HWND window, LPARAM found) noexcept
+{
+    DWORD process = 0;
+    ::GetWindowThreadProcessId(window, &process);
+    if (process != ::GetCurrentProcessId() || !::GetDlgItem(window, IDC_PREPARING_TEXT))
+        return TRUE;
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+// Read in the probe, right after a hide has returned: a hide that gave up
+// waiting for the window's thread leaves the window up.
+void SayWhetherPreparingIsUp()
+{
+    bool found = false;
+    ::EnumWindows(FindPreparing, reinterpret_cast<LPARAM>(&found));
+    Say(found ? L"preparing up" : L"preparing gone");
 }
 
 void ShowBoxInFrontOfOwnWindow(const wchar_t* text)
@@ -171,6 +192,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
             WaitForTest(argv[++i]);
         } else if (command == L"/debug" && hasValue) {
             Say(argv[++i]);
+        } else if (command == L"/preparing-up") {
+            SayWhetherPreparingIsUp();
         } else if ((command == L"/error" || command == L"/error-topmost") && hasValue) {
             ShowErrorText(argv[++i], command == L"/error-topmost");
         } else if (command == L"/errorid" && hasValue) {

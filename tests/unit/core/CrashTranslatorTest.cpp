@@ -1,6 +1,7 @@
 #include "core/ExceptionHandling.h"
 #include "core/Threads.h"
 #include "tests/NarrowText.h"
+#include "tests/harness/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -112,7 +113,7 @@ TEST(CrashTranslator, WorksInThreadsOfTheThreadStarter)
     caughtInThread = 0;
     UniqueKernelHandle thread = StartThread(FaultAndCatch, nullptr);
     ASSERT_TRUE(thread);
-    ASSERT_EQ(::WaitForSingleObject(thread.Get(), 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(::WaitForSingleObject(thread.Get(), kStateTimeoutMs), WAIT_OBJECT_0);
     DWORD exitCode = 0;
     ::GetExitCodeThread(thread.Get(), &exitCode);
     EXPECT_EQ(exitCode, 7u);
@@ -127,7 +128,7 @@ TEST(CrashTranslator, ThreadStartsInQuickSuccessionEachRunTheirOwnProcedure)
     UniqueKernelHandle b = StartThread(RunSecond, &parameter);
     ASSERT_TRUE(a && b);
     HANDLE both[] = {a.Get(), b.Get()};
-    ASSERT_EQ(::WaitForMultipleObjects(2, both, TRUE, 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(::WaitForMultipleObjects(2, both, TRUE, kStateTimeoutMs), WAIT_OBJECT_0);
     EXPECT_EQ(firstRuns, 5);
     EXPECT_EQ(secondRuns, 50);
 }

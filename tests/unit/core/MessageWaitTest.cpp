@@ -1,6 +1,7 @@
 #include "core/MessageWait.h"
 
 #include "core/Handle.h"
+#include "tests/harness/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,7 @@ TEST(MessageWait, MessagesSentToTheWaitingThreadsWindowsAreServed)
         ::SendMessageW(window, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"sent"));
         ::SetEvent(done.Get());
     });
-    EXPECT_EQ(WaitServingSentMessages({done.Get()}, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitServingSentMessages({done.Get()}, kStateTimeoutMs), WAIT_OBJECT_0);
     sender.join();
     wchar_t text[16] = L"";
     ::GetWindowTextW(window, text, 16);

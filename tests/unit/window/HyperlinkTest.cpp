@@ -1,5 +1,7 @@
 #include "window/Hyperlink.h"
 
+#include "tests/harness/Wait.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -9,12 +11,7 @@ namespace {
 
 bool FileAppears(const std::wstring& path)
 {
-    for (int tries = 0; tries < 200; ++tries) {
-        if (::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-            return true;
-        ::Sleep(100);
-    }
-    return false;
+    return WaitUntil([&] { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; });
 }
 
 std::wstring TempFolder()

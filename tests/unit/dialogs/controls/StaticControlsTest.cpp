@@ -10,6 +10,7 @@
 #include "dialogs/records/DisplayAttributes.h"
 #include "session/events/EventNameTable.h"
 #include "tests/NarrowText.h"
+#include "tests/harness/Wait.h"
 #include "tests/unit/BitmapPixels.h"
 #include "tests/unit/ImageControlFixture.h"
 
@@ -260,10 +261,7 @@ TEST_F(StaticControls, AHyperlinkShowsItsAnchorsLabelAndAClickOpensTheUrl)
 
     ::SendMessageW(window, WM_LBUTTONUP, 0, 0);
     EXPECT_TRUE(link->Link().IsVisited());
-    bool opened = false;
-    for (int tries = 0; tries < 200 && !opened; ++tries, ::Sleep(50))
-        opened = ::GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES;
-    EXPECT_TRUE(opened);
+    EXPECT_TRUE(WaitUntil([&] { return ::GetFileAttributesW(marker.c_str()) != INVALID_FILE_ATTRIBUTES; }));
 
     auto unclosed = MakeControl<HyperlinkControl>(
         services_, Record(Row(L"Hyperlink", Enabled, L"<a href=\"http://127.0.0.1/\">never closed")));

@@ -1,5 +1,6 @@
 #include "dialogs/window/DialogHost.h"
 #include "session/events/EventNameTable.h"
+#include "tests/harness/Wait.h"
 #include "tests/unit/DialogWindowFakes.h"
 
 #include <gtest/gtest.h>
@@ -58,7 +59,7 @@ TEST_F(DialogHostTest, TheMainWindowReportsTheHostReadyOnceAndShowsDialogsWhenAs
     EXPECT_TRUE(host_.ShowDialog(L"ChainDlg"));
     EXPECT_EQ(host_.MainWindow().Record().dialog, L"ChainDlg");
     // The values load once the dialog is up.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         for (const EventMessage& m : ready.Take())
             seen.push_back(m);
         return !seen.empty() && seen.back().id == EventId::QmDdxLoad;
@@ -66,10 +67,10 @@ TEST_F(DialogHostTest, TheMainWindowReportsTheHostReadyOnceAndShowsDialogsWhenAs
     EXPECT_EQ(seen.back().value, ValueOf(host_.MainWindow().Handle()));
 
     host_.EnableCancel(0);
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindowEnabled(host_.MainWindow().CancelControl()->GetHwnd()); }));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindowEnabled(host_.MainWindow().CancelControl()->GetHwnd()); }));
 
     EXPECT_TRUE(host_.EndDialog());
-    ASSERT_TRUE(WaitFor([&] { return thread.Ended(); }));
+    ASSERT_TRUE(WaitUntil([&] { return thread.Ended(); }));
     EXPECT_EQ(thread.result, 1);
     host_.UnsubscribeAll(bus_);
 }
@@ -83,7 +84,7 @@ TEST_F(DialogHostTest, AMessageBoxOverTheMainWindowAnswersThroughTheBus)
     const DWORD uiThread = ::GetWindowThreadProcessId(main, nullptr);
     std::thread presser([&] {
         HWND box = nullptr;
-        WaitFor([&] {
+        WaitUntil([&] {
             ::EnumThreadWindows(uiThread, FindQuestionBox, reinterpret_cast<LPARAM>(&box));
             return box != nullptr;
         });

@@ -1,4 +1,5 @@
 #include "session/events/EventNameTable.h"
+#include "tests/harness/Wait.h"
 #include "tests/unit/DialogWindowFakes.h"
 #include "window/PostedWork.h"
 
@@ -188,7 +189,7 @@ TEST_F(DialogWindowTest, ACloseRequestStillQueuedWhenTheNextDialogShowsLeavesThe
     // Whatever was posted before is handled by now.
     std::promise<void> drained;
     ASSERT_TRUE(PostWork(window_.Handle(), [&] { drained.set_value(); }));
-    ASSERT_EQ(drained.get_future().wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    ASSERT_EQ(drained.get_future().wait_for(kStateTimeout), std::future_status::ready);
 
     EXPECT_EQ(recorder.Take().size(), 1u);
     EXPECT_FALSE(::IsWindow(old));
@@ -273,7 +274,7 @@ bool LoopHasRun(HWND window)
     std::promise<void> handled;
     std::future<void> done = handled.get_future();
     return PostWork(window, [&] { handled.set_value(); }) &&
-           done.wait_for(std::chrono::seconds(30)) == std::future_status::ready;
+           done.wait_for(kStateTimeout) == std::future_status::ready;
 }
 
 RECT WorkArea()
@@ -305,7 +306,7 @@ TEST_F(DialogWindowTest, ASpawnedDialogRunsOverItsWindowUntilItIsClosed)
     const std::wstring name = L"LoopDlg";
     ::PostMessageW(window_.Handle(), DialogWindowMessage::SpawnDialog, reinterpret_cast<WPARAM>(&name), 0);
     std::vector<EventMessage> seen;
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         for (const EventMessage& m : recorder.Take())
             seen.push_back(m);
         return seen.size() >= 2;
@@ -333,9 +334,9 @@ TEST_F(DialogWindowTest, ASpawnedDialogRunsOverItsWindowUntilItIsClosed)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_TRUE(::IsWindow(child));
     bus_.Publish(EventMessage(EventId::QmStopPublishing));
-    ASSERT_TRUE(WaitFor([&] { return !::IsWindow(child); }));
+    ASSERT_TRUE(WaitUntil([&] { return !::IsWindow(child); }));
     // The spawning window reloads its own values.
-    ASSERT_TRUE(WaitFor([&] {
+    ASSERT_TRUE(WaitUntil([&] {
         for (const EventMessage& m : recorder.Take())
             seen.push_back(m);
         return seen.size() >= 3;

@@ -1,6 +1,7 @@
 #include "core/ComInitGuard.h"
 #include "dialogs/window/FolderPickers.h"
 #include "tests/NarrowText.h"
+#include "tests/harness/Wait.h"
 #include "tests/unit/DialogWindowFakes.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 
 TEST(FolderValueAfterPick, PickingTheFolderOrItsParentKeepsThePackagesValue)
 {
@@ -72,21 +72,19 @@ std::wstring PickWithName(const std::wstring& start, const std::wstring& name)
         ended = true;
     });
     PickerWindows windows;
-    const bool shown = WaitFor(
-        [&] {
-            windows = {};
-            if (pickerThread)
-                ::EnumThreadWindows(pickerThread, FindPicker, reinterpret_cast<LPARAM>(&windows));
-            return windows.nameBox != nullptr;
-        },
-        30s);
+    const bool shown = WaitUntil([&] {
+        windows = {};
+        if (pickerThread)
+            ::EnumThreadWindows(pickerThread, FindPicker, reinterpret_cast<LPARAM>(&windows));
+        return windows.nameBox != nullptr;
+    });
     EXPECT_TRUE(shown);
     if (shown) {
         ::SendMessageW(windows.nameBox, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
         ::PostMessageW(windows.dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                        reinterpret_cast<LPARAM>(::GetDlgItem(windows.dialog, IDOK)));
     }
-    const bool closed = WaitFor([&] { return ended.load(); }, 30s);
+    const bool closed = WaitUntil([&] { return ended.load(); });
     EXPECT_TRUE(closed) << "the select button left the picker open";
     if (!closed)
         ::PostMessageW(windows.dialog, WM_COMMAND, IDCANCEL, 0);

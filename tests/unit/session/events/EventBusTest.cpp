@@ -3,6 +3,7 @@
 #include "core/Threads.h"
 #include "session/events/EventBus.h"
 #include "session/events/EventNameTable.h"
+#include "tests/harness/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -233,7 +234,7 @@ TEST(EventBus, AnUnsubscribeWaitsForTheDeliveryUnderWayWhileAnsweringSentMessage
     EXPECT_TRUE(scene.ended);
     // Should the unsubscribe return early, the publisher still needs this
     // thread to answer it.
-    ASSERT_EQ(WaitServingSentMessages({publisher.Get()}, 10000), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitServingSentMessages({publisher.Get()}, kStateTimeoutMs), WAIT_OBJECT_0);
     wchar_t text[16] = L"";
     ::GetWindowTextW(scene.window, text, 16);
     EXPECT_STREQ(text, L"answered");

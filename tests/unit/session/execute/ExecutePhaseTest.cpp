@@ -7,6 +7,7 @@
 #include "session/run/InstallSession.h"
 #include "session/run/MsiexecRunner.h"
 #include "tests/NarrowText.h"
+#include "tests/harness/Wait.h"
 #include "tests/unit/MsiFixture.h"
 #include "tests/unit/PipeTestSupport.h"
 #include "tests/unit/WorkFolder.h"
@@ -316,7 +317,7 @@ TEST(ExecutePhaseStart, PlainAndElevatedStartsGiveTheProcessAndItsId)
         StartedProcess started = SystemExecutePhaseStarter().Start(program, L"7", elevated);
         ASSERT_TRUE(started.process);
         EXPECT_NE(started.processId, 0u);
-        ASSERT_EQ(::WaitForSingleObject(started.process.Get(), 10000), WAIT_OBJECT_0);
+        ASSERT_EQ(::WaitForSingleObject(started.process.Get(), kStateTimeoutMs), WAIT_OBJECT_0);
         DWORD exitCode = 0;
         ::GetExitCodeProcess(started.process.Get(), &exitCode);
         EXPECT_EQ(exitCode, 7u);

@@ -5,6 +5,7 @@
 #include "session/execute/PipeChannel.h"
 #include "session/options/InstallOptions.h"
 #include "tests/NarrowText.h"
+#include "tests/harness/Wait.h"
 #include "tests/unit/PipeTestSupport.h"
 
 #include <windows.h>
@@ -202,7 +203,7 @@ TEST(PipeChannelPeers, TheServerAcceptsOnlyTheProcessItStarted)
     uiProcess.Join();
     EXPECT_TRUE(uiProcess.closed);
     EXPECT_EQ(handler.messages, (std::vector<Message>{{0x04000000, L"from the execute phase"}}));
-    ::WaitForSingleObject(started.process.Get(), 10000);
+    ::WaitForSingleObject(started.process.Get(), kStateTimeoutMs);
     EXPECT_EQ(ReadLines(started.record), (std::vector<std::wstring>{L"arg CLIENTPROCESSID=" + kOwnId, L"answer 22"}));
 }
 

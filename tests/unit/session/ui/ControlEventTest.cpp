@@ -4,6 +4,7 @@
 #include "session/msi/MsiSession.h"
 #include "session/ui/ControlEventRunner.h"
 #include "session/ui/SessionEventHandler.h"
+#include "tests/harness/Wait.h"
 #include "tests/unit/EventRecorder.h"
 #include "tests/unit/MsiFixture.h"
 
@@ -167,7 +168,7 @@ TEST_F(ControlEventTest, AClickWhileARunIsActiveIsDropped)
     EXPECT_EQ(::WaitForSingleObject(idle.Get(), 0), WAIT_OBJECT_0);
 
     ASSERT_TRUE(PublishControlEventsAsync(runner, L"Tests", L"Quote'd"));
-    EXPECT_EQ(::WaitForSingleObject(reached.Get(), 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(::WaitForSingleObject(reached.Get(), kStateTimeoutMs), WAIT_OBJECT_0);
     EXPECT_EQ(::WaitForSingleObject(idle.Get(), 0), WAIT_TIMEOUT);
     EXPECT_FALSE(PublishControlEventsAsync(runner, L"Tests", L"TwoEnds"));
     ::SetEvent(release.Get());

@@ -9,6 +9,7 @@
 #include "session/ui/DialogUi.h"
 #include "session/ui/UiThreadController.h"
 #include "tests/NarrowText.h"
+#include "tests/harness/Wait.h"
 #include "tests/unit/EventRecorder.h"
 #include "tests/unit/MsiFixture.h"
 
@@ -231,7 +232,7 @@ TEST_F(UiThreadControllerTest, QmStopUIWaitsForAControlEventRunOfTheUiThread)
     std::atomic<bool> actionDone = false;
     const int action[] = {EventId::DoAction};
     EventRecorder recorder(bus_, action, [&](const EventMessage&) {
-        ::WaitForSingleObject(release.Get(), 10000);
+        ::WaitForSingleObject(release.Get(), kStateTimeoutMs);
         actionDone = true;
         return true;
     });

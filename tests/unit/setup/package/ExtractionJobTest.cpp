@@ -3,6 +3,7 @@
 #include "setup/package/ExtractionResults.h"
 #include "setup/package/SfxArchive.h"
 #include "setup/ui/ProgressDialog.h"
+#include "tests/harness/Wait.h"
 #include "tests/unit/PackageFixtures.h"
 #include "tests/unit/WorkFolder.h"
 
@@ -201,8 +202,7 @@ public:
     bool PROGRESS_CALL AskForSpace(const wchar_t*, std::uint64_t) override
     {
         ::PostMessageW(dialog_.Handle(), WM_COMMAND, IDCANCEL, 0);
-        for (int tries = 0; tries < 500 && !dialog_.IsCancelled(); ++tries)
-            ::Sleep(20);
+        WaitUntil([&] { return dialog_.IsCancelled(); });
         return true;
     }
 

@@ -4,6 +4,7 @@
 #include "setup/prerequisites/PrereqProgressDialog.h"
 #include "setup/prerequisites/PrerequisitesManager.h"
 #include "setup/ui/SetupUi.h"
+#include "tests/harness/Wait.h"
 #include "tests/unit/DialogDriver.h"
 #include "tests/unit/PrerequisiteFakes.h"
 #include "tests/unit/WorkFolder.h"
@@ -28,7 +29,7 @@ protected:
         // The download holds the worker until it is stopped or released.
         downloader.body = [this](const DownloadRequest&) -> DWORD {
             downloading = true;
-            ::WaitForSingleObject(release.Get(), 10000);
+            ::WaitForSingleObject(release.Get(), kStateTimeoutMs);
             finished = true;
             return ERROR_CANCELLED;
         };
@@ -44,11 +45,11 @@ protected:
     std::atomic<bool> finished{false};
 };
 
-bool WaitFor(const std::atomic<bool>& flag)
+std::wstring ControlText(HWND dialog, int id)
 {
-    for (int i = 0; i < 200 && !flag; ++i)
-        ::Sleep(50);
-    return flag;
+    wchar_t text[100] = L"";
+    ::GetDlgItemTextW(dialog, id, text, 100);
+    return text;
 }
 
 TEST_F(PrereqProgressDialogTest, CancelStopsTheDownloadAndTheDialogWaitsForItsWorker)
@@ -61,19 +62,12 @@ TEST_F(PrereqProgressDialogTest, CancelStopsTheDownloadAndTheDialogWaitsForItsWo
         IDC_PROGRESS_BAR, [&] { result = dialog.Run(nullptr); },
         [&](HWND window) {
             ASSERT_TRUE(window);
-            ASSERT_TRUE(WaitFor(downloading));
-            // The worker posts the label's text to the dialog: wait until it is shown.
-            for (int i = 0; i < 400 && text != L"Downloading Tool"; ++i) {
-                wchar_t shown[100] = L"";
-                ::GetDlgItemTextW(window, IDC_PROGRESS_PATH, shown, 100);
-                text = shown;
-                if (text != L"Downloading Tool")
-                    ::Sleep(50);
-            }
+            ASSERT_TRUE(WaitUntil([&] { return downloading.load(); }));
+            // The worker posts the text, and the dialog shows it in its own turn.
+            WaitUntil([&] { return (text = ControlText(window, IDC_PROGRESS_PATH)) == L"Downloading Tool"; });
             ::PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
             // The worker is released only once Stop has been called.
-            for (int i = 0; i < 200 && downloader.stops == 0; ++i)
-                ::Sleep(50);
+            WaitUntil([&] { return downloader.stops > 0; });
             ::SetEvent(release.Get());
         });
     EXPECT_EQ(result, kPrereqDialogStopped);
@@ -93,7 +87,7 @@ TEST_F(PrereqProgressDialogTest, TheEndOfTheSessionStopsTheRun)
         IDC_PROGRESS_BAR, [&] { result = dialog.Run(nullptr); },
         [&](HWND window) {
             ASSERT_TRUE(window);
-            ASSERT_TRUE(WaitFor(downloading));
+            ASSERT_TRUE(WaitUntil([&] { return downloading.load(); }));
             // A session that goes on after all stops nothing.
             ::SendMessageW(window, WM_ENDSESSION, FALSE, 0);
             stoppedByQuery = manager.mustStop;
