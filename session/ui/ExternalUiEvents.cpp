@@ -9,6 +9,7 @@
 
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -114,6 +115,12 @@ bool ExternalUiHandler::StackEmpty()
 {
     std::lock_guard guard(stackLock_);
     return modalStack_.empty();
+}
+
+bool ExternalUiHandler::OnStack(const std::wstring& dialog)
+{
+    std::lock_guard guard(stackLock_);
+    return std::find(modalStack_.begin(), modalStack_.end(), dialog) != modalStack_.end();
 }
 
 std::wstring ExternalUiHandler::TopName()
@@ -237,17 +244,32 @@ bool ExternalUiHandler::PostAction(int kind, const std::wstring& text1, int valu
     return PostActionToInstallThread(action);
 }
 
+// The poster may be the UI thread itself (a cost list or a feature tree that
+// needs costs): while it waits, the installation thread may need its windows
+// (a files-in-use dialog, a message box), so every message is served; a
+// second post waits for the first, and a post of the waiting thread's own is
+// refused.
 bool ExternalUiHandler::PostActionToInstallThread(const EventMessage& action)
 {
+    const DWORD thread = ::GetCurrentThreadId();
+    if (postingThread_ == thread)
+        return false;
+    if (WaitServingAllMessages({postIdle_.Get(), endedEvent_.Get()}, INFINITE) != WAIT_OBJECT_0)
+        return false;
+    postingThread_ = thread;
+    postActionResult_ = false;
     bus_.Publish(action);
     ::ResetEvent(reshowEvent_.Get());
-    reshowDialog_ = StackEmpty() ? currentDialog_ : TopName();
+    reshowModal_ = !StackEmpty();
+    reshowDialog_ = reshowModal_ ? TopName() : currentDialog_;
     EventMessage reshow(EventId::QmPostAction, reshowDialog_);
     reshow.value2 = EventId::DoAction;
     bus_.Publish(reshow);
     resultCode_ = IDOK;
     ::SetEvent(modalEvent_.Get());
-    WaitServingSentMessages({reshowEvent_.Get()}, INFINITE);
+    WaitServingAllMessages({reshowEvent_.Get(), endedEvent_.Get()}, INFINITE);
+    postingThread_ = 0;
+    ::SetEvent(postIdle_.Get());
     for (const wchar_t* name : {L"PrimaryVolumeSpaceRequired", L"PrimaryVolumePath", L"PrimaryVolumeSpaceAvailable",
                                 L"PrimaryVolumeSpaceRemaining"})
         bus_.Publish(EventMessage(EventId::QmPropertyChanged, name));

@@ -87,6 +87,7 @@ private:
 
     // The modal stack and the dialog windows, read by every thread of the run.
     bool StackEmpty();
+    bool OnStack(const std::wstring& dialog);
     std::wstring TopName();
     HWND TopWindow();
 
@@ -98,6 +99,13 @@ private:
     bool recordHandlerRegistered_ = false;
     UniqueKernelHandle modalEvent_;
     UniqueKernelHandle reshowEvent_;
+    // Signalled by TERMINATE: nothing is shown or run any more, so no wait
+    // of the run may outlast it.
+    UniqueKernelHandle endedEvent_;
+    // One posted request at a time; a thread that posts while its own post
+    // is waiting is refused.
+    UniqueKernelHandle postIdle_;
+    std::atomic<DWORD> postingThread_{0};
     std::mutex stackLock_;
     std::deque<std::wstring> modalStack_;
     std::unordered_map<std::wstring, HWND> dialogWindows_;
@@ -109,6 +117,8 @@ private:
     ProgressClock clock_;
     std::wstring currentDialog_;
     std::wstring reshowDialog_;
+    // The re-show dialog was on the modal stack when it posted.
+    bool reshowModal_ = false;
     std::atomic<int> terminateCount_{0};
     PipeChannel pipe;
 };
