@@ -18,9 +18,9 @@ std::vector<std::wstring> RepairAsReinstall(std::span<const std::wstring> tokens
         if (!token.starts_with(L"/r"))
             continue;
         std::wstring letters;
-        for (wchar_t letter : kReinstallLetters)
-            if (token.find(letter, 2) != std::wstring::npos)
-                letters += letter;
+        for (std::size_t at = 2; at < token.size(); ++at)
+            if (kReinstallLetters.find(token[at]) != std::wstring_view::npos)
+                letters += token[at];
         token = L"/f" + (letters.empty() ? std::wstring(L"omus") : letters);
         // The package that follows is never an option.
         ++i;

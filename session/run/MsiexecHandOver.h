@@ -11,8 +11,8 @@
 // msiexec.exe reads.
 std::wstring MsiexecCommandLine(const std::wstring& msiexecPath, std::span<const std::wstring> tokens);
 
-// A repair as msiexec.exe takes it: each "/r" option becomes "/f" with its
-// reinstall letters, or msiexec.exe's own default letters when it has none.
+// A repair as msiexec.exe takes it: each "/r" option becomes "/f" with the
+// same reinstall letters, or msiexec.exe's own default ones when it has none.
 std::vector<std::wstring> RepairAsReinstall(std::span<const std::wstring> tokens);
 
 // Starts the system folder's msiexec.exe with the tokens and waits for it

@@ -127,14 +127,15 @@ void SequenceRunner::ApplySessionProperties()
         session->SetProperty(L"PRIMARYFOLDER", L"APPDIR");
 }
 
-// Rows with another negative number run as the walk's rows would: one that
-// stops the walk stops it before it starts.
+// Rows with another negative number run as the walk's rows would, once the
+// terminal dialogs are known: one that stops the walk stops it before it
+// starts.
 bool SequenceRunner::ReadTerminalDialogs()
 {
     std::vector<RowValues> rows;
     RowCollector collector(rows);
     session->Query(sequenceTable, {L"Action", L"Condition", L"Sequence"}, {}, L"`Sequence` < 0", {}, collector);
-    bool goOn = true;
+    std::vector<const RowValues*> others;
     for (const RowValues& row : rows) {
         switch (StringToInt(row[2])) {
         case -1:
@@ -147,12 +148,14 @@ bool SequenceRunner::ReadTerminalDialogs()
             fatalErrorDialog = row[0];
             break;
         default:
-            if (goOn && session->EvaluateCondition(row[1]))
-                goOn = RunPostedActions() && RunSequenceAction(row[0]);
+            others.push_back(&row);
             break;
         }
     }
-    return goOn;
+    for (const RowValues* row : others)
+        if (session->EvaluateCondition((*row)[1]) && (!RunPostedActions() || !RunSequenceAction((*row)[0])))
+            return false;
+    return true;
 }
 
 void SequenceRunner::WalkSequence()

@@ -101,11 +101,14 @@ TEST(MsiexecOptions, BadCommandLines)
         {{L"/qb-"}, L""},
         {{L"/i", L"a.msi", L"/bogus"}, L"a.msi"},
         {{L"/i", L"a.msi", L"/log"}, L"a.msi"},
+        // The execute phase's command line could not carry the name whole.
+        {{L"/i", L"a.msi", L"MY PROP=1"}, L"a.msi"},
     };
     for (const Case& c : cases) {
         Parsed parsed(c.tokens);
         EXPECT_EQ(parsed.result, kErrorInvalidCommandLine) << (c.tokens.empty() ? L"(none)" : c.tokens[0]).size();
         EXPECT_EQ(parsed.options().packagePath, c.packagePath);
+        EXPECT_TRUE(parsed.options().properties.empty());
     }
 }
 

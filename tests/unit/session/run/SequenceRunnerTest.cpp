@@ -1,10 +1,13 @@
 #include "core/CommandLine.h"
+#include "core/Handle.h"
 #include "session/events/EventBus.h"
 #include "session/events/EventNameTable.h"
 #include "session/msi/MsiSession.h"
 #include "session/run/MsiexecRunner.h"
 #include "session/run/SequenceRunner.h"
+#include "session/ui/ControlEventRunner.h"
 #include "session/ui/ExternalUiHandler.h"
+#include "session/ui/UiThreadController.h"
 #include "tests/NarrowText.h"
 #include "tests/unit/DialogHostRecorder.h"
 #include "tests/unit/MsiFixture.h"
@@ -12,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -28,7 +33,7 @@ protected:
     int Walk(std::vector<std::wstring> arguments)
     {
         tokens = std::move(arguments);
-        tokens.insert(tokens.begin() + 1, FixturePath(L"sequence.msi"));
+        tokens.insert(tokens.begin() + 1, FixturePath(package));
         commandLine = std::make_unique<MsiexecRunner>(tokens);
         EXPECT_EQ(ParseMsiexecOptions(*commandLine), 0u);
         ExternalUiHandler handler(bus);
@@ -43,9 +48,36 @@ protected:
         MsiSession session(runner.installHandle.Get());
         runner.session = &session;
         handler.SetSession(&session);
+        running = &session;
+        // Stops the UI at the end and waits for the dialogs' workers; it
+        // starts no dialogs of its own.
+        UiThreadController uiThread(bus, session);
+        if (withUiThread)
+            uiThread.SubscribeAll(bus);
         const int code = runner.Run();
+        uiThread.UnsubscribeAll(bus);
         runner.UnsubscribeAll(bus);
         handler.UnsubscribeAll(bus);
+        running = nullptr;
+        return code;
+    }
+
+    // A run that hangs fails the test, and the test program with it: the
+    // hung threads hold what the test owns.
+    int WalkWithinAMinute(std::vector<std::wstring> arguments)
+    {
+        int code = -1;
+        UniqueKernelHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+        std::thread walker([&] {
+            code = Walk(std::move(arguments));
+            ::SetEvent(done.Get());
+        });
+        if (::WaitForSingleObject(done.Get(), 60000) != WAIT_OBJECT_0) {
+            ADD_FAILURE() << "the run did not end within a minute";
+            std::fflush(nullptr);
+            std::_Exit(1);
+        }
+        walker.join();
         return code;
     }
 
@@ -59,6 +91,10 @@ protected:
         return texts;
     }
 
+    std::wstring package = L"sequence.msi";
+    bool withUiThread = false;
+    // The session of the walk while it runs.
+    MsiSession* running = nullptr;
     std::vector<std::wstring> tokens;
     std::unique_ptr<MsiexecRunner> commandLine;
     EventBus bus;
@@ -78,6 +114,8 @@ TEST_F(SequenceRunnerTest, TheWalkRunsRowsByConditionAndStopsOnACancelOrFatalErr
         {{L"/i"}, {L"Marking first", L"Marking last", L"Marking the install"}, {L"FinishedDlg"}, 0},
         {{L"/i", L"CASE=userexit"}, {L"Marking first", L"Cancelling"}, {L"CancelledDlg"}, 1602},
         {{L"/i", L"CASE=fatal"}, {L"Marking first", L"Failing"}, {L"FailedDlg"}, 1603},
+        // A row of an unusual negative number runs first, and stops the walk as any row would.
+        {{L"/i", L"CASE=early-fatal"}, {L"Failing early"}, {L"FailedDlg"}, 1603},
         // Any other failure: the walk goes on, and the last action decides the success dialog.
         {{L"/i", L"CASE=suspend"},
          {L"Marking first", L"Suspending", L"Marking last", L"Marking the install"},
@@ -145,6 +183,54 @@ TEST_F(SequenceRunnerTest, AnActionPostedFromADialogRunsBeforeTheNextRowAndTheDi
               (std::vector<std::wstring>{L"Skipped row", L"Marking first", L"Marking last", L"Marking the install"}));
     EXPECT_EQ(host.Texts(EventId::ShowDialog), (std::vector<std::wstring>{L"WelcomeDlg", L"FinishedDlg"}));
     EXPECT_EQ(host.Texts(EventId::QmPropertyChanged).size(), 4u);
+}
+
+// A click posts an action that cancels or fails. The dialog that posted it is
+// answered that the action failed and ends; the terminal dialog, when the
+// package has one, is then the only dialog up and its Return ends the walk
+// with the action's code. Without one the run ends as well, and so does the
+// click's worker.
+TEST_F(SequenceRunnerTest, AClickWhosePostedActionStopsTheWalkEndsTheRunWithTheActionsCode)
+{
+    struct Case {
+        const wchar_t* package;
+        const wchar_t* property;
+        std::vector<std::wstring> dialogs;
+        int exitCode;
+    } cases[] = {
+        {L"sequence.msi", L"CASE=posted-userexit", {L"WelcomeDlg", L"CancelledDlg"}, 1602},
+        {L"sequence.msi", L"CASE=posted-fatal", {L"WelcomeDlg", L"FailedDlg"}, 1603},
+        {L"sequence-bare.msi", L"CASE=posted-userexit", {L"WelcomeDlg"}, 1602},
+        {L"sequence-bare.msi", L"CASE=posted-fatal", {L"WelcomeDlg"}, 1603},
+    };
+    withUiThread = true;
+    constexpr std::intptr_t kWelcomeWindow = 0x42;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.package) + " " + Narrow(c.property));
+        package = c.package;
+        host.seen.clear();
+        std::unique_ptr<ControlEventRunner> clicks;
+        host.onShow = [&](const EventMessage& message) {
+            if (message.text1 != L"WelcomeDlg")
+                return false;
+            EventMessage created(EventId::QmDialogCreated, message.text1);
+            created.value = kWelcomeWindow;
+            bus.Publish(created);
+            clicks = std::make_unique<ControlEventRunner>(*running, bus);
+            EXPECT_TRUE(PublishControlEventsAsync(*clicks, L"WelcomeDlg", L"Next"));
+            return true;
+        };
+        EXPECT_EQ(WalkWithinAMinute({L"/i", L"SHOW_WELCOME=1", c.property}), c.exitCode);
+        EXPECT_EQ(host.Texts(EventId::ShowDialog), c.dialogs);
+        EXPECT_EQ(PackageActionTexts().back(), c.exitCode == 1602 ? L"Cancelling" : L"Failing");
+        const std::vector<EventMessage> replies = host.Of(EventId::QmSetPostActionRet);
+        ASSERT_FALSE(replies.empty());
+        EXPECT_EQ(replies.back().value, 0);
+        std::vector<std::intptr_t> closed;
+        for (const EventMessage& message : host.Of(EventId::QmDestroyModal))
+            closed.push_back(message.value);
+        EXPECT_EQ(closed.front(), kWelcomeWindow);
+    }
 }
 
 struct ButtonSearch {
