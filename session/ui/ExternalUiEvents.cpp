@@ -161,7 +161,12 @@ bool ExternalUiHandler::OnEndDialog(const EventMessage& message)
         return false;
     if (!message.text2.empty() && message.text2 != TopName())
         return false;
-    if (message.text1 == L"Return") {
+    if (TakeMessageDialogOnTop()) {
+        // The dialogs below it, a dialog that posted the action that asked
+        // among them, stay up.
+        PopModal();
+        resultCode_ = message.text1 == L"Return" ? IDOK : EndDialogResult(message.text1);
+    } else if (message.text1 == L"Return") {
         PopModal();
         resultCode_ = IDOK;
         if (!StackEmpty())
@@ -172,6 +177,15 @@ bool ExternalUiHandler::OnEndDialog(const EventMessage& message)
             PopModal();
     }
     ::SetEvent(modalEvent_.Get());
+    return true;
+}
+
+bool ExternalUiHandler::TakeMessageDialogOnTop()
+{
+    std::lock_guard guard(stackLock_);
+    if (messageDialog_.empty() || modalStack_.empty() || modalStack_.back() != messageDialog_)
+        return false;
+    messageDialog_.clear();
     return true;
 }
 

@@ -341,19 +341,36 @@ int ExternalUiHandler::ShowDialog(UINT, const std::wstring& text, UINT)
     return WaitWhileModal();
 }
 
-int ExternalUiHandler::HandleFilesInUse(const std::wstring& text)
+void ExternalUiHandler::SpawnMessageDialog(const std::wstring& dialog, const std::wstring& text)
 {
     bus_.Publish(EventMessage(EventId::SetProperty, L"FileInUseProcess", text));
-    bus_.Publish(EventMessage(EventId::SpawnDialog, L"FilesInUse"));
-    return WaitWhileModal();
+    {
+        std::lock_guard guard(stackLock_);
+        messageDialog_ = dialog;
+    }
+    bus_.Publish(EventMessage(EventId::SpawnDialog, dialog));
+}
+
+void ExternalUiHandler::ForgetMessageDialog()
+{
+    std::lock_guard guard(stackLock_);
+    messageDialog_.clear();
+}
+
+int ExternalUiHandler::HandleFilesInUse(const std::wstring& text)
+{
+    SpawnMessageDialog(L"FilesInUse", text);
+    const int answer = WaitWhileModal();
+    ForgetMessageDialog();
+    return answer;
 }
 
 int ExternalUiHandler::HandleRmFilesInUse(const std::wstring& text)
 {
     restartManagerShutdown_ = false;
-    bus_.Publish(EventMessage(EventId::SetProperty, L"FileInUseProcess", text));
-    bus_.Publish(EventMessage(EventId::SpawnDialog, L"MsiRMFilesInUse"));
+    SpawnMessageDialog(L"MsiRMFilesInUse", text);
     WaitServingSentMessages({modalEvent_.Get(), endedEvent_.Get()}, INFINITE);
+    ForgetMessageDialog();
     if (restartManagerShutdown_)
         return kAnswerOk;
     // Ended with Return but without closing the applications: the

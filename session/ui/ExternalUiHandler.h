@@ -69,10 +69,14 @@ private:
     void UpdateTimeRemaining();
     int HandleFilesInUse(const std::wstring& text);
     int HandleRmFilesInUse(const std::wstring& text);
+    void SpawnMessageDialog(const std::wstring& dialog, const std::wstring& text);
+    void ForgetMessageDialog();
     void SendCloseToClient();
 
     // The bus side and the modal protocol.
     bool OnEndDialog(const EventMessage& message);
+    // True when the top dialog answers an installer message: it ends alone.
+    bool TakeMessageDialogOnTop();
     bool OnNewDialog(const EventMessage& message);
     bool OnSpawnDialog(const EventMessage& message);
     bool OnDialogCreated(const EventMessage& message);
@@ -108,6 +112,9 @@ private:
     std::atomic<DWORD> postingThread_{0};
     std::mutex stackLock_;
     std::deque<std::wstring> modalStack_;
+    // The files-in-use dialog the installation thread waits on; it answers
+    // the message whatever is below it.
+    std::wstring messageDialog_;
     std::unordered_map<std::wstring, HWND> dialogWindows_;
     MsiSession* session_ = nullptr;
     bool actionStarted_ = false;

@@ -9,6 +9,7 @@
 #include "session/ui/ExternalUiHandler.h"
 #include "session/ui/UiThreadController.h"
 #include "tests/NarrowText.h"
+#include "window/PostedWork.h"
 #include "tests/unit/DialogHostRecorder.h"
 #include "tests/unit/MsiFixture.h"
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -230,6 +232,150 @@ TEST_F(SequenceRunnerTest, AClickWhosePostedActionStopsTheWalkEndsTheRunWithTheA
         for (const EventMessage& message : host.Of(EventId::QmDestroyModal))
             closed.push_back(message.value);
         EXPECT_EQ(closed.front(), kWelcomeWindow);
+    }
+}
+
+// A thread that owns a window and runs its message loop, as the dialogs'
+// thread does: the host's requests are posted to its window.
+class WindowThread {
+public:
+    WindowThread()
+    {
+        thread_ = std::thread([this] { Run(); });
+        ::WaitForSingleObject(ready_.Get(), INFINITE);
+    }
+    ~WindowThread()
+    {
+        ::PostMessageW(window_, WM_CLOSE, 0, 0);
+        thread_.join();
+    }
+    void Post(std::function<void()> work) { PostWork(window_, std::move(work)); }
+
+private:
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (RunPostedWork(message, lParam))
+            return 0;
+        if (message == WM_CLOSE) {
+            ::DestroyWindow(window);
+            ::PostQuitMessage(0);
+            return 0;
+        }
+        return ::DefWindowProcW(window, message, wParam, lParam);
+    }
+    void Run()
+    {
+        WNDCLASSW windowClass{};
+        windowClass.lpfnWndProc = Procedure;
+        windowClass.hInstance = ::GetModuleHandleW(nullptr);
+        windowClass.lpszClassName = L"SequenceRunnerTestWindow";
+        ::RegisterClassW(&windowClass);
+        window_ = ::CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    windowClass.hInstance, nullptr);
+        ::SetEvent(ready_.Get());
+        MSG message;
+        while (::GetMessageW(&message, nullptr, 0, 0) > 0)
+            ::DispatchMessageW(&message);
+    }
+
+    UniqueKernelHandle ready_{::CreateEventW(nullptr, TRUE, FALSE, nullptr)};
+    HWND window_ = nullptr;
+    std::thread thread_;
+};
+
+// Spawned dialogs are built on the window thread, as the host builds them,
+// and each is ended with the next of the given answers.
+class SpawnedDialogs final : public EventListener {
+public:
+    SpawnedDialogs(EventBus& bus, WindowThread& thread) : bus_(bus), thread_(thread) { SubscribeAll(bus); }
+    ~SpawnedDialogs() { UnsubscribeAll(bus_); }
+
+    bool OnEvent(const EventMessage& message) override
+    {
+        const std::wstring dialog = message.text1;
+        thread_.Post([this, dialog] {
+            EventMessage created(EventId::QmDialogCreated, dialog);
+            created.value = 0x77;
+            bus_.Publish(created);
+            std::wstring answer = answers.empty() ? L"Exit" : answers.front();
+            if (!answers.empty())
+                answers.erase(answers.begin());
+            if (answer == L"Close applications") {
+                bus_.Publish(EventMessage(EventId::RMShutdownAndRestart));
+                answer = L"Return";
+            }
+            spawned.push_back(dialog);
+            bus_.Publish(EventMessage(EventId::EndDialog, answer, dialog));
+        });
+        return true;
+    }
+    void SubscribeAll(EventBus& bus) override { SubscribeToList(bus, *this, kEvents); }
+    void UnsubscribeAll(EventBus& bus) override { UnsubscribeFromList(bus, *this, kEvents); }
+
+    // EndDialog arguments, or "Close applications" for the restart manager's choice.
+    std::vector<std::wstring> answers;
+    std::vector<std::wstring> spawned;
+
+private:
+    static constexpr int kEvents[] = {EventId::QmCreateSpawnDialog};
+    EventBus& bus_;
+    WindowThread& thread_;
+};
+
+// The installer asks about files in use: the dialog it asks for is spawned
+// and its answer goes back to the installer, also when the action that asks
+// was posted by the dialogs' own thread, which then waits for it.
+TEST_F(SequenceRunnerTest, FilesInUseDialogsAnswerTheInstallerAlsoForAnActionTheUiThreadPosted)
+{
+    struct Case {
+        const wchar_t* property;
+        bool postedByUiThread;
+        std::vector<std::wstring> answers;
+        std::vector<std::wstring> data;
+        int exitCode;
+    } cases[] = {
+        {L"CASE=filesinuse", false, {L"Retry", L"Ignore"}, {L"answer 4", L"answer 5"}, 0},
+        {L"CASE=filesinuse", false, {L"Exit"}, {L"answer 2"}, 1602},
+        {L"CASE=rmfilesinuse", false, {L"Close applications"}, {L"answer 1"}, 0},
+        // Going on with the applications running.
+        {L"CASE=rmfilesinuse", false, {L"Return"}, {L"answer 7"}, 0},
+        {L"CASE=rmfilesinuse", false, {L"Exit"}, {L"answer 2"}, 1602},
+        {L"POSTED=FilesInUseAction", true, {L"Retry", L"Ignore"}, {L"answer 4", L"answer 5"}, 0},
+        {L"POSTED=RmFilesInUseAction", true, {L"Return"}, {L"answer 7"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.property));
+        host.seen.clear();
+        WindowThread uiThread;
+        SpawnedDialogs dialogs(bus, uiThread);
+        dialogs.answers = c.answers;
+        bool posted = false;
+        host.onShow = [&](const EventMessage& message) {
+            if (!c.postedByUiThread || message.text1 != L"WelcomeDlg" || posted)
+                return false;
+            posted = true;
+            EventMessage created(EventId::QmDialogCreated, message.text1);
+            created.value = 0x42;
+            bus.Publish(created);
+            const std::wstring action = std::wstring(c.property).substr(std::wstring(L"POSTED=").size());
+            // As a cost list loading its values does: the post blocks the
+            // dialogs' thread until the dialog is shown again.
+            uiThread.Post([this, action] {
+                bus.Publish(EventMessage(EventId::DoAction, action));
+                bus.Publish(EventMessage(EventId::EndDialog, L"Return", L"WelcomeDlg"));
+            });
+            return true;
+        };
+        std::vector<std::wstring> arguments{L"/i", c.property};
+        if (c.postedByUiThread)
+            arguments.push_back(L"SHOW_WELCOME=1");
+        EXPECT_EQ(WalkWithinAMinute(arguments), c.exitCode);
+        EXPECT_EQ(host.Texts(EventId::ActionData), c.data);
+        const std::wstring property = c.property;
+        const wchar_t* asked = property.find(L"Rm") != std::wstring::npos || property.find(L"=rm") != std::wstring::npos
+                                   ? L"MsiRMFilesInUse"
+                                   : L"FilesInUse";
+        EXPECT_EQ(dialogs.spawned, std::vector<std::wstring>(c.data.size(), asked));
     }
 }
 
