@@ -134,8 +134,8 @@ TEST(MsiexecRunner, RunParsesItsOwnTokensWithTheExecutablesResources)
     runner.options.quiet = true;
     const HMODULE own = ::GetModuleHandleW(nullptr);
     SetResourceModule(::GetModuleHandleW(L"kernel32.dll"));
-    // A repair runs nothing and ends with 0.
-    EXPECT_EQ(runner.Run(L" /r \"C:\\Pkg Dir\\a.msi\" /qn P=1"), 0);
+    // A repair is msiexec.exe's, which finds nothing to repair here.
+    EXPECT_NE(runner.Run(L" /r \"C:\\Pkg Dir\\a.msi\" /qn P=1"), 0);
     EXPECT_EQ(SetResourceModule(own), own);
     EXPECT_EQ(runner.options.mode, InstallMode::Repair);
     EXPECT_EQ(runner.options.packagePath, L"C:\\Pkg Dir\\a.msi");
