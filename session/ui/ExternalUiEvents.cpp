@@ -265,8 +265,9 @@ bool ExternalUiHandler::PostAction(int kind, const std::wstring& text1, int valu
 // refused.
 bool ExternalUiHandler::PostActionToInstallThread(const EventMessage& action)
 {
+    // After TERMINATE nobody runs the queue.
     const DWORD thread = ::GetCurrentThreadId();
-    if (postingThread_ == thread)
+    if (terminateCount_ > 0 || postingThread_ == thread)
         return false;
     if (WaitServingAllMessages({postIdle_.Get(), endedEvent_.Get()}, INFINITE) != WAIT_OBJECT_0)
         return false;

@@ -219,6 +219,14 @@ private:
     bool refuse_;
 };
 
+// Another pipe of this process's name: the run's own cannot be created.
+UniqueFileHandle TakeOwnPipeName()
+{
+    const std::wstring name = L"\\\\.\\pipe\\ToServer" + kOwnId;
+    return UniqueFileHandle(
+        ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE, 1, 1024, 1024, 5000, nullptr));
+}
+
 class SecondSequence : public WorkFolder {
 protected:
     ~SecondSequence() override
@@ -296,9 +304,7 @@ TEST_F(SecondSequence, ARefusedElevationRunsNothingAndATakenPipeNameStartsNothin
     EXPECT_TRUE(again.Open(true, kOwnId)) << "the refused run left its pipe behind";
     again.Close();
 
-    const std::wstring name = L"\\\\.\\pipe\\ToServer" + kOwnId;
-    UniqueFileHandle taken(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE, 1, 1024, 1024,
-                                              5000, nullptr));
+    UniqueFileHandle taken = TakeOwnPipeName();
     ASSERT_TRUE(taken);
     StandInStarter starter(L"c", false);
     run.executePhaseStarter = &starter;
@@ -350,9 +356,7 @@ TEST_F(SecondSequence, TheAdvertiseModeEndsWithTheExecutePhasesCodeAndElevatesAP
 
     Parsed parsed({L"/ju", perUser});
     AdvertiseSession run(parsed.options());
-    const std::wstring name = L"\\\\.\\pipe\\ToServer" + kOwnId;
-    UniqueFileHandle taken(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE, 1, 1024, 1024,
-                                              5000, nullptr));
+    UniqueFileHandle taken = TakeOwnPipeName();
     ASSERT_TRUE(taken);
     StandInStarter starter(L"c", false);
     run.executePhaseStarter = &starter;
