@@ -9,7 +9,6 @@
 
 #include <shlwapi.h>
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -117,11 +116,6 @@ bool ExternalUiHandler::StackEmpty()
     return modalStack_.empty();
 }
 
-bool ExternalUiHandler::OnStack(const std::wstring& dialog)
-{
-    std::lock_guard guard(stackLock_);
-    return std::find(modalStack_.begin(), modalStack_.end(), dialog) != modalStack_.end();
-}
 
 std::wstring ExternalUiHandler::TopName()
 {
@@ -275,8 +269,7 @@ bool ExternalUiHandler::PostActionToInstallThread(const EventMessage& action)
     postActionResult_ = false;
     bus_.Publish(action);
     ::ResetEvent(reshowEvent_.Get());
-    reshowModal_ = !StackEmpty();
-    reshowDialog_ = reshowModal_ ? TopName() : currentDialog_;
+    reshowDialog_ = StackEmpty() ? currentDialog_ : TopName();
     EventMessage reshow(EventId::QmPostAction, reshowDialog_);
     reshow.value2 = EventId::DoAction;
     bus_.Publish(reshow);

@@ -320,11 +320,11 @@ int ExternalUiHandler::ShowDialog(UINT, const std::wstring& text, UINT)
     if (!reshowSignalled) {
         ::ResetEvent(modalEvent_.Get());
         ::SetEvent(reshowEvent_.Get());
-        // Still up, unless a dialog spawned meanwhile ended it with the rest.
-        if (text == reshowDialog_ && (!reshowModal_ || OnStack(text)))
+        if (text == reshowDialog_)
             return WaitWhileModal();
+    } else {
+        currentDialog_ = text;
     }
-    currentDialog_ = text;
     const bool modal = session_ && (ReadDialogAttributes(*session_, text) & kDialogModal) != 0;
     if (modal) {
         if (reshowSignalled && options_ && options_->uiLevel == INSTALLUILEVEL_REDUCED)

@@ -91,7 +91,6 @@ private:
 
     // The modal stack and the dialog windows, read by every thread of the run.
     bool StackEmpty();
-    bool OnStack(const std::wstring& dialog);
     std::wstring TopName();
     HWND TopWindow();
 
@@ -124,8 +123,6 @@ private:
     ProgressClock clock_;
     std::wstring currentDialog_;
     std::wstring reshowDialog_;
-    // The re-show dialog was on the modal stack when it posted.
-    bool reshowModal_ = false;
     std::atomic<int> terminateCount_{0};
     PipeChannel pipe;
 };
