@@ -2,7 +2,9 @@
 
 #include <vector>
 
-DWORD WaitServingSentMessages(std::initializer_list<HANDLE> handles, DWORD timeoutMs)
+namespace {
+
+DWORD WaitServing(std::initializer_list<HANDLE> handles, DWORD timeoutMs, bool posted)
 {
     const std::vector<HANDLE> waited(handles);
     const DWORD count = static_cast<DWORD>(waited.size());
@@ -13,11 +15,31 @@ DWORD WaitServingSentMessages(std::initializer_list<HANDLE> handles, DWORD timeo
             const DWORD elapsed = ::GetTickCount() - start;
             remaining = elapsed >= timeoutMs ? 0 : timeoutMs - elapsed;
         }
-        const DWORD result = ::MsgWaitForMultipleObjects(count, waited.data(), FALSE, remaining, QS_SENDMESSAGE);
+        const DWORD result =
+            ::MsgWaitForMultipleObjects(count, waited.data(), FALSE, remaining, posted ? QS_ALLINPUT : QS_SENDMESSAGE);
         if (result != WAIT_OBJECT_0 + count)
             return result;
-        // Peeking delivers the sent messages; nothing posted is taken.
         MSG message;
-        ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+        if (!posted) {
+            // Peeking delivers the sent messages; nothing posted is taken.
+            ::PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
+            continue;
+        }
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&message);
+            ::DispatchMessageW(&message);
+        }
     }
+}
+
+}  // namespace
+
+DWORD WaitServingSentMessages(std::initializer_list<HANDLE> handles, DWORD timeoutMs)
+{
+    return WaitServing(handles, timeoutMs, false);
+}
+
+DWORD WaitServingAllMessages(std::initializer_list<HANDLE> handles, DWORD timeoutMs)
+{
+    return WaitServing(handles, timeoutMs, true);
 }

@@ -21,10 +21,11 @@ void InstallerDialogUi::PrepareUiGlobals(MsiSession& session, EventBus& bus)
         binaries.ExtractAtStart();
 }
 
-void InstallerDialogUi::RunMainDialog(EventBus& bus, MsiSession& session)
+void InstallerDialogUi::RunMainDialog(EventBus& bus, MsiSession& session, const std::function<void()>& loopEnded)
 {
     DialogHost host(bus, session);
     host.SubscribeAll(bus);
     host.MainWindow().Run(::GetActiveWindow());
+    loopEnded();
     host.UnsubscribeAll(bus);
 }

@@ -6,5 +6,5 @@
 class InstallerDialogUi final : public DialogUi {
 public:
     void PrepareUiGlobals(MsiSession& session, EventBus& bus) override;
-    void RunMainDialog(EventBus& bus, MsiSession& session) override;
+    void RunMainDialog(EventBus& bus, MsiSession& session, const std::function<void()>& loopEnded) override;
 };

@@ -14,6 +14,8 @@
 // The letters of /l, each found anywhere in the option; a letter's place in the
 // list is its bit in `logModes`.
 inline constexpr std::wstring_view kLogLetters = L"iweaurcmopvx+!*";
+// The letters of `/r` and `/f`, in the order of their bits.
+inline constexpr std::wstring_view kReinstallLetters = L"poedcaumsv";
 
 constexpr std::uint32_t LogLetterBit(wchar_t letter)
 {
@@ -21,8 +23,8 @@ constexpr std::uint32_t LogLetterBit(wchar_t letter)
     return place == std::wstring_view::npos ? 0 : 1u << place;
 }
 
-// Patch and Reinstall have no runner in this process: such runs are handed
-// to the system's msiexec.exe as they are.
+// Repair, Patch and Reinstall have no runner in this process: such runs are
+// handed to the system's msiexec.exe, a repair as the reinstall it stands for.
 enum class InstallMode { Install = 0, Administrative = 1, Advertise = 2, Uninstall = 3, Repair = 4, Patch = 5, Reinstall = 6 };
 
 struct InstallOptions {

@@ -1,5 +1,7 @@
 #include "session/run/AdvertiseSession.h"
 
+#include "session/msi/TableQuery.h"
+
 namespace {
 
 // Without a script file the installer takes the assignment in its place.
@@ -20,10 +22,20 @@ bool AdvertiseSession::Open()
     return false;
 }
 
+bool AdvertiseSession::ExecutePhaseNeedsElevation()
+{
+    std::wstring allUsers = options.GetProperty(L"ALLUSERS");
+    if (allUsers.empty())
+        if (UniqueMsiHandle database = OpenMsiDatabase(options.packagePath, MSIDBOPEN_READONLY))
+            allUsers = LookupTableValue(std::move(database), L"Property", L"Property", L"Value", L"ALLUSERS");
+    elevationRequired = allUsers == L"1";
+    return elevationRequired;
+}
+
 int AdvertiseSession::Run()
 {
     if (!options.IsSecondSequence())
-        return RunSecondSequence() ? 0 : 1;
+        return RunSecondSequence() ? static_cast<int>(executePhaseResult) : 1;
     const std::wstring transforms = options.GetProperty(L"TRANSFORMS");
     return static_cast<int>(Msi().MsiAdvertiseProductW(options.packagePath.c_str(),
                                                         AssignmentScript(options.advertisePerMachine),

@@ -15,4 +15,7 @@ public:
     std::wstring GetActionName() const override { return L"ADVERTISE"; }
     // The execute phase still learns that it is one, and for whom.
     void BuildPropertyList() override { AddExecuteProperties(); }
+    // No session to ask: ALLUSERS from the command line, else from the
+    // package's own `Property` table.
+    bool ExecutePhaseNeedsElevation() override;
 };

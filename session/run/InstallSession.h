@@ -58,6 +58,9 @@ public:
 
     // Needs `session`. The answer is also kept in `elevationRequired`.
     bool IsElevationRequired();
+    // Whether the execute phase is started elevated, before the system's
+    // version is asked.
+    virtual bool ExecutePhaseNeedsElevation() { return session && IsElevationRequired(); }
     // A product code is never trusted; with an unsigned executable every
     // package is; otherwise only a package with the executable's signer.
     bool IsPackageSignerTrusted();

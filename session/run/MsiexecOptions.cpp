@@ -6,8 +6,6 @@
 
 namespace {
 
-constexpr std::wstring_view kReinstallLetters = L"poedcaumsv";
-
 // Each letter found anywhere in the token sets the bit of its place.
 std::uint32_t LetterBits(std::wstring_view token, std::wstring_view letters)
 {
@@ -93,7 +91,12 @@ unsigned ParseMsiexecOptions(MsiexecRunner& runner)
             options.reinstallModes |= LetterBits(token, kReinstallLetters);
             ok = takeMode(InstallMode::Reinstall);
         } else if (std::size_t equals = token.find(L'='); equals != std::wstring::npos) {
-            options.properties[token.substr(0, equals)] = token.substr(equals + 1);
+            // A blank in the name would split the item on the execute
+            // phase's command line; no installer property has one.
+            const std::wstring name = token.substr(0, equals);
+            if (name.find_first_of(L" \t") != std::wstring::npos)
+                return kErrorInvalidCommandLine;
+            options.properties[name] = token.substr(equals + 1);
             if (i < options.firstPropertyArgument)
                 options.firstPropertyArgument = i;
         } else {

@@ -41,7 +41,7 @@ int RunInstallCommand(MsiexecRunner& runner)
     case InstallMode::Administrative: return RunAdminSequence(runner);
     case InstallMode::Advertise: return RunAdvertise(runner);
     case InstallMode::Uninstall: return RunUninstall(runner);
-    case InstallMode::Repair: break;
+    case InstallMode::Repair: return static_cast<int>(RunSystemMsiexec(RepairAsReinstall(*runner.options.arguments)));
     case InstallMode::Patch:
     case InstallMode::Reinstall: return static_cast<int>(RunSystemMsiexec(*runner.options.arguments));
     }

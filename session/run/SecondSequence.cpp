@@ -40,8 +40,7 @@ bool InstallSession::RunSecondSequence()
         executePhaseResult = ERROR_INSTALL_FAILURE;
         return true;
     }
-    // Without a session (the advertise mode) nothing tells that elevation is needed.
-    const bool elevated = session && IsElevationRequired() && IsVistaOrLater();
+    const bool elevated = ExecutePhaseNeedsElevation() && IsVistaOrLater();
     StartedProcess started = executePhaseStarter->Start(GetModuleFilePath(), ExecuteCommandLine(), elevated);
     if (!started.process)
         return false;

@@ -88,12 +88,14 @@ int SequenceRunner::Run()
     ApplySessionProperties();
     stopEvent_.Reset(::CreateEventW(nullptr, TRUE, FALSE, MakeProcessScopedName(L"_sti_evt").c_str()));
     session->SetProperty(L"CLIENTPROCESSID", std::to_wstring(::GetCurrentProcessId()));
-    ReadTerminalDialogs();
+    const bool goOn = ReadTerminalDialogs();
     const bool executePhase = options.IsSecondSequence();
     if (executePhase)
         RunSequenceAction(L"ExecuteAction");
-    else
+    else if (goOn)
         WalkSequence();
+    else
+        EndWalk();
     CloseSession();
     if (executePhase)
         return static_cast<int>(lastResult);
@@ -125,12 +127,15 @@ void SequenceRunner::ApplySessionProperties()
         session->SetProperty(L"PRIMARYFOLDER", L"APPDIR");
 }
 
-// Rows with another negative number run as the walk's rows would.
-void SequenceRunner::ReadTerminalDialogs()
+// Rows with another negative number run as the walk's rows would, once the
+// terminal dialogs are known: one that stops the walk stops it before it
+// starts.
+bool SequenceRunner::ReadTerminalDialogs()
 {
     std::vector<RowValues> rows;
     RowCollector collector(rows);
     session->Query(sequenceTable, {L"Action", L"Condition", L"Sequence"}, {}, L"`Sequence` < 0", {}, collector);
+    std::vector<const RowValues*> others;
     for (const RowValues& row : rows) {
         switch (StringToInt(row[2])) {
         case -1:
@@ -143,11 +148,14 @@ void SequenceRunner::ReadTerminalDialogs()
             fatalErrorDialog = row[0];
             break;
         default:
-            if (session->EvaluateCondition(row[1]) && RunPostedActions())
-                RunSequenceAction(row[0]);
+            others.push_back(&row);
             break;
         }
     }
+    for (const RowValues* row : others)
+        if (session->EvaluateCondition((*row)[1]) && (!RunPostedActions() || !RunSequenceAction((*row)[0])))
+            return false;
+    return true;
 }
 
 void SequenceRunner::WalkSequence()
@@ -161,6 +169,11 @@ void SequenceRunner::WalkSequence()
         if (!RunPostedActions() || !RunSequenceAction(row[0]))
             break;
     }
+    EndWalk();
+}
+
+void SequenceRunner::EndWalk()
+{
     if (lastResult == ERROR_SUCCESS)
         Msi().MsiDoActionW(installHandle.Get(), successDialog.c_str());
     ++walkCount;
@@ -169,20 +182,33 @@ void SequenceRunner::WalkSequence()
 
 bool SequenceRunner::RunSequenceAction(const std::wstring& action)
 {
+    RunAction(action);
+    if (!StopsTheWalk())
+        return true;
+    ShowTerminalDialog();
+    return false;
+}
+
+void SequenceRunner::RunAction(const std::wstring& action)
+{
     if (action == L"ExecuteAction" && !options.IsSecondSequence())
         lastResult = RunSecondSequence() ? ExecutePhaseOutcome(executePhaseResult) : ERROR_INSTALL_USEREXIT;
     else if (ValidateBeforeModalDialog(action))
         lastResult = Msi().MsiDoActionW(installHandle.Get(), action.c_str());
-    if (walkCount > 0)
-        return true;
-    if (lastResult != ERROR_INSTALL_USEREXIT && lastResult != ERROR_INSTALL_FAILURE)
-        return true;
+}
+
+bool SequenceRunner::StopsTheWalk() const
+{
+    return walkCount == 0 && (lastResult == ERROR_INSTALL_USEREXIT || lastResult == ERROR_INSTALL_FAILURE);
+}
+
+void SequenceRunner::ShowTerminalDialog()
+{
     ClearPostedActions();
     stopResult_ = lastResult;
     const std::wstring& dialog = lastResult == ERROR_INSTALL_USEREXIT ? userExitDialog : fatalErrorDialog;
     if (!dialog.empty() && uiHandler)
         uiHandler->OnMessage(INSTALLMESSAGE_SHOWDIALOG, dialog);
-    return false;
 }
 
 bool SequenceRunner::ValidateBeforeModalDialog(const std::wstring& action)
@@ -215,8 +241,14 @@ bool SequenceRunner::RunPostedActions()
         int reply = 1;
         switch (item.value2) {
         case EventId::DoAction:
-            if (!RunSequenceAction(item.text1)) {
+            RunAction(item.text1);
+            if (StopsTheWalk()) {
+                // The dialog that asked is told first and ends, so that the
+                // terminal dialog is alone on the stack and its Return ends
+                // the walk.
                 bus->Publish(EventMessage::FromValue(EventId::QmSetPostActionRet, 0));
+                bus->Publish(EventMessage(EventId::EndDialog, L"Exit"));
+                ShowTerminalDialog();
                 return false;
             }
             break;

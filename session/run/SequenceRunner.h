@@ -41,8 +41,14 @@ public:
     std::wstring sequenceTable;
 
 private:
-    void ReadTerminalDialogs();
+    // False when a row with an unusual negative number stopped the walk.
+    bool ReadTerminalDialogs();
     void WalkSequence();
+    void EndWalk();
+    void RunAction(const std::wstring& action);
+    // A cancel or fatal error while the UI sequence is walked.
+    bool StopsTheWalk() const;
+    void ShowTerminalDialog();
     void CloseSession();
     void ClearPostedActions();
 

@@ -116,6 +116,7 @@ bool ExternalUiHandler::StackEmpty()
     return modalStack_.empty();
 }
 
+
 std::wstring ExternalUiHandler::TopName()
 {
     std::lock_guard guard(stackLock_);
@@ -154,7 +155,12 @@ bool ExternalUiHandler::OnEndDialog(const EventMessage& message)
         return false;
     if (!message.text2.empty() && message.text2 != TopName())
         return false;
-    if (message.text1 == L"Return") {
+    if (TakeMessageDialogOnTop()) {
+        // The dialogs below it, a dialog that posted the action that asked
+        // among them, stay up.
+        PopModal();
+        resultCode_ = message.text1 == L"Return" ? IDOK : EndDialogResult(message.text1);
+    } else if (message.text1 == L"Return") {
         PopModal();
         resultCode_ = IDOK;
         if (!StackEmpty())
@@ -165,6 +171,15 @@ bool ExternalUiHandler::OnEndDialog(const EventMessage& message)
             PopModal();
     }
     ::SetEvent(modalEvent_.Get());
+    return true;
+}
+
+bool ExternalUiHandler::TakeMessageDialogOnTop()
+{
+    std::lock_guard guard(stackLock_);
+    if (messageDialog_.empty() || modalStack_.empty() || modalStack_.back() != messageDialog_)
+        return false;
+    messageDialog_.clear();
     return true;
 }
 
@@ -237,8 +252,21 @@ bool ExternalUiHandler::PostAction(int kind, const std::wstring& text1, int valu
     return PostActionToInstallThread(action);
 }
 
+// The poster may be the UI thread itself (a cost list or a feature tree that
+// needs costs): while it waits, the installation thread may need its windows
+// (a files-in-use dialog, a message box), so every message is served; a
+// second post waits for the first, and a post of the waiting thread's own is
+// refused.
 bool ExternalUiHandler::PostActionToInstallThread(const EventMessage& action)
 {
+    // After TERMINATE nobody runs the queue.
+    const DWORD thread = ::GetCurrentThreadId();
+    if (terminateCount_ > 0 || postingThread_ == thread)
+        return false;
+    if (WaitServingAllMessages({postIdle_.Get(), endedEvent_.Get()}, INFINITE) != WAIT_OBJECT_0)
+        return false;
+    postingThread_ = thread;
+    postActionResult_ = false;
     bus_.Publish(action);
     ::ResetEvent(reshowEvent_.Get());
     reshowDialog_ = StackEmpty() ? currentDialog_ : TopName();
@@ -247,7 +275,9 @@ bool ExternalUiHandler::PostActionToInstallThread(const EventMessage& action)
     bus_.Publish(reshow);
     resultCode_ = IDOK;
     ::SetEvent(modalEvent_.Get());
-    WaitServingSentMessages({reshowEvent_.Get()}, INFINITE);
+    WaitServingAllMessages({reshowEvent_.Get(), endedEvent_.Get()}, INFINITE);
+    postingThread_ = 0;
+    ::SetEvent(postIdle_.Get());
     for (const wchar_t* name : {L"PrimaryVolumeSpaceRequired", L"PrimaryVolumePath", L"PrimaryVolumeSpaceAvailable",
                                 L"PrimaryVolumeSpaceRemaining"})
         bus_.Publish(EventMessage(EventId::QmPropertyChanged, name));

@@ -59,7 +59,11 @@ std::int64_t CurrentSeconds()
 }
 
 ExternalUiHandler::ExternalUiHandler(EventBus& bus)
-    : bus_(bus), modalEvent_(CreateSignalledEvent(L"_mdl_evt")), reshowEvent_(CreateSignalledEvent(L"_sho_evt"))
+    : bus_(bus),
+      modalEvent_(CreateSignalledEvent(L"_mdl_evt")),
+      reshowEvent_(CreateSignalledEvent(L"_sho_evt")),
+      endedEvent_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
+      postIdle_(::CreateEventW(nullptr, FALSE, TRUE, nullptr))
 {
 }
 
@@ -75,7 +79,7 @@ ExternalUiHandler::~ExternalUiHandler()
 
 UINT ExternalUiHandler::Install()
 {
-    if (!modalEvent_)
+    if (!modalEvent_ || !endedEvent_ || !postIdle_)
         return kExternalUiUnavailable;
     Msi().MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
     if (GetMsiVersionNumber() >= 310) {
@@ -179,7 +183,7 @@ int ExternalUiHandler::Dispatch(UINT type, const std::wstring& text, UINT style)
 int ExternalUiHandler::WaitWhileModal()
 {
     const std::int64_t start = CurrentSeconds();
-    WaitServingSentMessages({modalEvent_.Get()}, INFINITE);
+    WaitServingSentMessages({modalEvent_.Get(), endedEvent_.Get()}, INFINITE);
     clock_.pausedSeconds += static_cast<std::uint32_t>(CurrentSeconds() - start);
     return resultCode_;
 }
@@ -299,11 +303,13 @@ int ExternalUiHandler::Initialize(UINT, const std::wstring&, UINT)
 int ExternalUiHandler::Terminate(UINT, const std::wstring&, UINT)
 {
     ++terminateCount_;
-    bus_.Publish(EventMessage(EventId::QmStopUI));
-    bus_.Publish(EventMessage(EventId::QmStopINST));
-    // Nobody shows a dialog again: whoever still waits for one goes on.
+    // Nobody shows a dialog again: whoever still waits for one goes on
+    // before the UI is stopped, which waits for those waiting.
+    ::SetEvent(endedEvent_.Get());
     ::SetEvent(reshowEvent_.Get());
     ::SetEvent(modalEvent_.Get());
+    bus_.Publish(EventMessage(EventId::QmStopUI));
+    bus_.Publish(EventMessage(EventId::QmStopINST));
     return 0;
 }
 
@@ -335,19 +341,36 @@ int ExternalUiHandler::ShowDialog(UINT, const std::wstring& text, UINT)
     return WaitWhileModal();
 }
 
-int ExternalUiHandler::HandleFilesInUse(const std::wstring& text)
+void ExternalUiHandler::SpawnMessageDialog(const std::wstring& dialog, const std::wstring& text)
 {
     bus_.Publish(EventMessage(EventId::SetProperty, L"FileInUseProcess", text));
-    bus_.Publish(EventMessage(EventId::SpawnDialog, L"FilesInUse"));
-    return WaitWhileModal();
+    {
+        std::lock_guard guard(stackLock_);
+        messageDialog_ = dialog;
+    }
+    bus_.Publish(EventMessage(EventId::SpawnDialog, dialog));
+}
+
+void ExternalUiHandler::ForgetMessageDialog()
+{
+    std::lock_guard guard(stackLock_);
+    messageDialog_.clear();
+}
+
+int ExternalUiHandler::HandleFilesInUse(const std::wstring& text)
+{
+    SpawnMessageDialog(L"FilesInUse", text);
+    const int answer = WaitWhileModal();
+    ForgetMessageDialog();
+    return answer;
 }
 
 int ExternalUiHandler::HandleRmFilesInUse(const std::wstring& text)
 {
     restartManagerShutdown_ = false;
-    bus_.Publish(EventMessage(EventId::SetProperty, L"FileInUseProcess", text));
-    bus_.Publish(EventMessage(EventId::SpawnDialog, L"MsiRMFilesInUse"));
-    WaitServingSentMessages({modalEvent_.Get()}, INFINITE);
+    SpawnMessageDialog(L"MsiRMFilesInUse", text);
+    WaitServingSentMessages({modalEvent_.Get(), endedEvent_.Get()}, INFINITE);
+    ForgetMessageDialog();
     if (restartManagerShutdown_)
         return kAnswerOk;
     // Ended with Return but without closing the applications: the

@@ -69,10 +69,14 @@ private:
     void UpdateTimeRemaining();
     int HandleFilesInUse(const std::wstring& text);
     int HandleRmFilesInUse(const std::wstring& text);
+    void SpawnMessageDialog(const std::wstring& dialog, const std::wstring& text);
+    void ForgetMessageDialog();
     void SendCloseToClient();
 
     // The bus side and the modal protocol.
     bool OnEndDialog(const EventMessage& message);
+    // True when the top dialog answers an installer message: it ends alone.
+    bool TakeMessageDialogOnTop();
     bool OnNewDialog(const EventMessage& message);
     bool OnSpawnDialog(const EventMessage& message);
     bool OnDialogCreated(const EventMessage& message);
@@ -98,8 +102,18 @@ private:
     bool recordHandlerRegistered_ = false;
     UniqueKernelHandle modalEvent_;
     UniqueKernelHandle reshowEvent_;
+    // Signalled by TERMINATE: nothing is shown or run any more, so no wait
+    // of the run may outlast it.
+    UniqueKernelHandle endedEvent_;
+    // One posted request at a time; a thread that posts while its own post
+    // is waiting is refused.
+    UniqueKernelHandle postIdle_;
+    std::atomic<DWORD> postingThread_{0};
     std::mutex stackLock_;
     std::deque<std::wstring> modalStack_;
+    // The files-in-use dialog the installation thread waits on; it answers
+    // the message whatever is below it.
+    std::wstring messageDialog_;
     std::unordered_map<std::wstring, HWND> dialogWindows_;
     MsiSession* session_ = nullptr;
     bool actionStarted_ = false;

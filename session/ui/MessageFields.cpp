@@ -2,6 +2,7 @@
 
 #include "core/Text.h"
 
+#include <algorithm>
 #include <cwctype>
 
 namespace {
@@ -51,12 +52,13 @@ bool ParseMessageFields(const std::wstring& source, MessageFields& fields)
         at = colon + 1;
         while (at < text.size() && text[at] == L' ')
             ++at;
-        int value = 0;
+        // Clamped: the text may come over the pipe with any run of digits.
+        long long value = 0;
         for (; at < text.size() && IsDigit(text[at]); ++at)
-            value = value * 10 + (text[at] - L'0');
+            value = std::min(value * 10 + (text[at] - L'0'), 0x7FFFFFFFLL);
         if (field < 1 || field > 3 || (field == 1 && value == 1))
             return false;
-        fields[field - 1] = value;
+        fields[field - 1] = static_cast<int>(value);
         any = true;
         inLabel = false;
     }

@@ -33,30 +33,39 @@ void UiThreadController::UnsubscribeAll(EventBus& bus)
 
 bool UiThreadController::OnEvent(const EventMessage& message)
 {
-    DialogHostInterface* host = host_.load();
     switch (message.id) {
-    case EventId::ShowDialog:
+    case EventId::ShowDialog: {
         // A UI thread that ended without reporting ready is not started again.
-        if (!host && !uiThread_) {
+        if (!host_.load() && !uiThread_)
             StartUi();
-            host = host_.load();
-        }
+        std::shared_lock inUse(hostLock_);
+        DialogHostInterface* host = host_.load();
         return host && host->ShowDialog(message.text1);
-    case EventId::QmCreateSpawnDialog:
+    }
+    case EventId::QmCreateSpawnDialog: {
+        std::shared_lock inUse(hostLock_);
+        DialogHostInterface* host = host_.load();
         return host && host->SpawnDialog(message.text1, reinterpret_cast<HWND>(message.value), L"");
+    }
     case EventId::QmUiReady:
         host_.store(reinterpret_cast<DialogHostInterface*>(message.value));
         ::SetEvent(readyEvent_.Get());
         return true;
     case EventId::QmStopUI:
         return StopUi();
-    case EventId::QmCancelShow:
+    case EventId::QmCancelShow: {
+        std::shared_lock inUse(hostLock_);
+        DialogHostInterface* host = host_.load();
         if (!host)
             return false;
         host->EnableCancel(message.value2);
         return true;
-    case EventId::QmBrowseDialog:
+    }
+    case EventId::QmBrowseDialog: {
+        std::shared_lock inUse(hostLock_);
+        DialogHostInterface* host = host_.load();
         return host && host->SpawnDialog(L"QmPredefOpen", nullptr, message.text1);
+    }
     default:
         return false;
     }
@@ -82,10 +91,15 @@ bool UiThreadController::StartUi()
 DWORD WINAPI UiThreadController::UiThreadMain(void* parameter)
 {
     auto& controller = *static_cast<UiThreadController*>(parameter);
+    // The host lives on this thread's stack: it is forgotten, once nobody
+    // uses it, before it goes.
+    auto forgetHost = [&controller] {
+        std::unique_lock alone(controller.hostLock_);
+        controller.host_.store(nullptr);
+    };
     if (controller.ui_)
-        controller.ui_->RunMainDialog(controller.bus_, controller.session_);
-    // The host lived on this thread's stack: later requests find none.
-    controller.host_.store(nullptr);
+        controller.ui_->RunMainDialog(controller.bus_, controller.session_, forgetHost);
+    forgetHost();
     return 0;
 }
 
@@ -93,8 +107,11 @@ bool UiThreadController::StopUi()
 {
     DWORD exitCode = 0;
     if (::GetExitCodeThread(uiThread_.Get(), &exitCode) && exitCode == STILL_ACTIVE) {
-        if (DialogHostInterface* host = host_.load())
-            host->EndDialog();
+        {
+            std::shared_lock inUse(hostLock_);
+            if (DialogHostInterface* host = host_.load())
+                host->EndDialog();
+        }
         if (WaitServingSentMessages({uiThread_.Get()}, INFINITE) != WAIT_OBJECT_0)
             return false;
     }

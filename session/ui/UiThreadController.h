@@ -12,6 +12,7 @@
 #include "session/events/EventListener.h"
 
 #include <atomic>
+#include <shared_mutex>
 
 class DialogHostInterface;
 class DialogUi;
@@ -46,6 +47,9 @@ private:
     UniqueKernelHandle uiThread_;
     EventBus& bus_;
     MsiSession& session_;
+    // Callers of the host hold it shared; the UI thread takes it alone to
+    // forget the host before the host is destroyed.
+    std::shared_mutex hostLock_;
     std::atomic<DialogHostInterface*> host_{nullptr};
     DialogUi* ui_ = nullptr;
 };

@@ -2,6 +2,7 @@
 // drives it: the welcome and feature dialogs, the progress dialog while the
 // execute phase runs in a second copy, and the terminal dialogs.
 #include "core/FileExistence.h"
+#include "core/SystemLibrary.h"
 #include "tests/NarrowText.h"
 #include "tests/e2e/InstallFixture.h"
 #include "tests/e2e/PackageDialogs.h"
@@ -16,8 +17,10 @@
 #include <windows.h>
 #include <commctrl.h>
 #include <msi.h>
+#include <tlhelp32.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -176,6 +179,76 @@ TEST_F(DialogInstall, CancelConfirmedOnTheProgressDialogStopsTheExecutePhase)
     ASSERT_TRUE(bar) << DescribeDialogs(setup);
     EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(bar->Handle(), PBM_GETPOS, 0, 0) > 0; }));
     CancelFrom(setup, *progress);
+}
+
+// The processes of the setup program and of msiexec.exe that still run.
+int RunningSetupProcesses()
+{
+    UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    int running = 0;
+    for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more; more = ::Process32NextW(snapshot.Get(), &entry))
+        if (_wcsicmp(entry.szExeFile, L"setup.exe") == 0 || _wcsicmp(entry.szExeFile, L"msiexec.exe") == 0)
+            ++running;
+    return running;
+}
+
+struct Step {
+    const wchar_t* dialogText;
+    const wchar_t* button;
+};
+
+// However a run's dialogs end it, the run ends by itself soon after the last
+// one with the walk's outcome, and its execute phase ends with it.
+TEST_F(DialogInstall, EveryEndingOfTheDialogsEndsTheRunWithItsOutcome)
+{
+    constexpr Step kWelcomeNext{L"Welcome to the Install Fixture Setup", L"Next"};
+    constexpr Step kInstall{L"Choose what to install", L"Install"};
+    constexpr Step kFatalFinish{L"Install Fixture Setup ended prematurely", L"Finish"};
+    const std::wstring failing = Package(L"uirun-fail.msi");
+    // What the installer says to advertising the package, and to repairing a
+    // product that is not installed, as msiexec.exe is asked for it.
+    const DWORD advertised = ::MsiAdvertiseProductW(
+        failing.c_str(), reinterpret_cast<LPCWSTR>(static_cast<ULONG_PTR>(ADVERTISEFLAGS_MACHINEASSIGN)), nullptr, 0);
+    ChildProcess msiexecRepair(SystemMsiexec(), {.arguments = L"/fomus \"" + failing + L"\" /qn"});
+    const std::optional<DWORD> repaired = msiexecRepair.WaitForExit(120s);
+    ASSERT_TRUE(repaired);
+    ASSERT_NE(*repaired, 0u);
+
+    struct Case {
+        std::wstring arguments;
+        std::vector<Step> steps;
+        DWORD exitCode;
+    } cases[] = {
+        {L"/i \"" + Package(L"uirun.msi") + L"\"",
+         {kWelcomeNext, kInstall, {L"Completing the Install Fixture Setup", L"Finish"}},
+         0},
+        {L"/i \"" + Package(L"uirun.msi") + L"\"",
+         {{L"Welcome to the Install Fixture Setup", L"Cancel"},
+          {L"Are you sure you want to cancel Install Fixture installation?", L"Yes"},
+          {L"Install Fixture Setup was interrupted", L"Finish"}},
+         ERROR_INSTALL_USEREXIT},
+        // The welcome dialog's Next runs an action that fails.
+        {L"/i \"" + failing + L"\" POST_FAILS=1", {kWelcomeNext, kFatalFinish}, ERROR_INSTALL_FAILURE},
+        {L"/i \"" + Package(L"uirun-fail-bare.msi") + L"\" POST_FAILS=1", {kWelcomeNext}, ERROR_INSTALL_FAILURE},
+        // The execute phase fails, and its fatal-error dialog shows here.
+        {L"/i \"" + failing + L"\" EXECUTE_FAILS=1", {kWelcomeNext, kInstall, kFatalFinish}, ERROR_INSTALL_FAILURE},
+        {L"/jm \"" + failing + L"\"", {}, advertised},
+        {L"/r \"" + failing + L"\" /qn", {}, *repaired},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.arguments));
+        ChildProcess setup(SetupProgram(), {.arguments = c.arguments});
+        for (const Step& step : c.steps) {
+            std::optional<Window> dialog = WaitForDialog(setup, step.dialogText, 60s);
+            ASSERT_TRUE(dialog) << Narrow(step.dialogText) << ": " << DescribeDialogs(setup);
+            PressButton(setup, *dialog, step.button);
+        }
+        EXPECT_EQ(setup.WaitForExit(60s), std::optional<DWORD>(c.exitCode)) << DescribeDialogs(setup);
+        EXPECT_TRUE(WaitUntil([] { return RunningSetupProcesses() == 0; }, 60s)) << "a process was left behind";
+        RemoveInstallFixture();
+    }
 }
 
 }  // namespace

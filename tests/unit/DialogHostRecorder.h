@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,11 @@ public:
 
     bool OnEvent(const EventMessage& message) override
     {
-        seen.push_back(message);
+        {
+            // Dialogs' workers publish too.
+            std::lock_guard guard(seenLock_);
+            seen.push_back(message);
+        }
         if (message.id == EventId::QmMsgBox && answersBoxes) {
             bus_.Publish(EventMessage::FromValue(EventId::QmSetWIRetCode, boxAnswer));
             return true;
@@ -81,4 +86,5 @@ private:
     };
 
     EventBus& bus_;
+    std::mutex seenLock_;
 };

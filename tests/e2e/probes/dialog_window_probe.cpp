@@ -42,11 +42,12 @@ std::unique_ptr<DialogControl> MakeProbeControl(DialogServices& services, const 
 class ProbeUi final : public DialogUi {
 public:
     void PrepareUiGlobals(MsiSession&, EventBus&) override {}
-    void RunMainDialog(EventBus& bus, MsiSession& session) override
+    void RunMainDialog(EventBus& bus, MsiSession& session, const std::function<void()>& loopEnded) override
     {
         DialogHost host(bus, session, SystemFolderPicker(), MakeProbeControl);
         host.SubscribeAll(bus);
         host.MainWindow().Run(::GetActiveWindow());
+        loopEnded();
         host.UnsubscribeAll(bus);
     }
 };

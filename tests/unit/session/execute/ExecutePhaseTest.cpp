@@ -220,6 +220,14 @@ private:
     bool refuse_;
 };
 
+// Another pipe of this process's name: the run's own cannot be created.
+UniqueFileHandle TakeOwnPipeName()
+{
+    const std::wstring name = L"\\\\.\\pipe\\ToServer" + kOwnId;
+    return UniqueFileHandle(
+        ::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE, 1, 1024, 1024, 5000, nullptr));
+}
+
 class SecondSequence : public WorkFolder {
 protected:
     ~SecondSequence() override
@@ -297,9 +305,7 @@ TEST_F(SecondSequence, ARefusedElevationRunsNothingAndATakenPipeNameStartsNothin
     EXPECT_TRUE(again.Open(true, kOwnId)) << "the refused run left its pipe behind";
     again.Close();
 
-    const std::wstring name = L"\\\\.\\pipe\\ToServer" + kOwnId;
-    UniqueFileHandle taken(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_MESSAGE, 1, 1024, 1024,
-                                              5000, nullptr));
+    UniqueFileHandle taken = TakeOwnPipeName();
     ASSERT_TRUE(taken);
     StandInStarter starter(L"c", false);
     run.executePhaseStarter = &starter;
@@ -307,6 +313,58 @@ TEST_F(SecondSequence, ARefusedElevationRunsNothingAndATakenPipeNameStartsNothin
     EXPECT_TRUE(starter.starts.empty());
     EXPECT_EQ(run.walkCount, 1);
     EXPECT_EQ(run.executePhaseResult, static_cast<DWORD>(ERROR_INSTALL_FAILURE));
+}
+
+// The advertise mode opens no session: the package's own ALLUSERS, or the
+// command line's, decides the elevation, and the execute phase's exit code
+// is the run's.
+TEST_F(SecondSequence, TheAdvertiseModeEndsWithTheExecutePhasesCodeAndElevatesAPerMachinePackage)
+{
+    const std::wstring perMachine = FixturePath(L"session.msi");
+    const std::wstring perUser = At(L"peruser.msi");
+    ASSERT_TRUE(::CopyFileW(perMachine.c_str(), perUser.c_str(), FALSE));
+    {
+        UniqueMsiHandle database = OpenMsiDatabase(perUser, MSIDBOPEN_TRANSACT);
+        RunSql(database.Get(), L"DELETE FROM `Property` WHERE `Property` = 'ALLUSERS'");
+        ASSERT_EQ(::MsiDatabaseCommit(database.Get()), 0u);
+    }
+    struct Case {
+        std::vector<std::wstring> arguments;
+        const char* script;
+        bool elevated;
+        int exitCode;
+    } cases[] = {
+        {{L"/jm", perMachine}, "m04000000:hi,c,x1603", true, 1603},
+        {{L"/jm", perMachine}, "c,x0", true, 0},
+        {{L"/ju", perUser}, "c,x0", false, 0},
+        {{L"/jm", perUser, L"ALLUSERS=1"}, "c,x0", true, 0},
+        // Broken off without a word: failed, whatever its exit code says.
+        {{L"/ju", perUser}, "x0", false, ERROR_INSTALL_FAILURE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(JoinArguments(c.arguments)) + " " + c.script);
+        Parsed parsed(c.arguments);
+        AdvertiseSession run(parsed.options());
+        StandInStarter starter(ToWide(c.script), false);
+        run.executePhaseStarter = &starter;
+        RecordingHandler handler;
+        run.uiHandler = &handler;
+        EXPECT_EQ(run.Run(), c.exitCode);
+        records.push_back(starter.record);
+        ASSERT_EQ(starter.starts.size(), 1u);
+        EXPECT_EQ(starter.starts[0].elevated, c.elevated);
+    }
+
+    Parsed parsed({L"/ju", perUser});
+    AdvertiseSession run(parsed.options());
+    UniqueFileHandle taken = TakeOwnPipeName();
+    ASSERT_TRUE(taken);
+    StandInStarter starter(L"c", false);
+    run.executePhaseStarter = &starter;
+    RecordingHandler handler;
+    run.uiHandler = &handler;
+    EXPECT_EQ(run.Run(), ERROR_INSTALL_FAILURE) << "nobody could hear the execute phase";
+    EXPECT_TRUE(starter.starts.empty());
 }
 
 TEST(ExecutePhaseStart, PlainAndElevatedStartsGiveTheProcessAndItsId)

@@ -182,6 +182,18 @@ TEST(InstallSessionOptions, MsiexecGetsEveryTokenInItsOwnQuoting)
               L"SAY=\"\"\"hi\"\" there\" PLAIN=1");
 }
 
+TEST(InstallSessionOptions, ARepairIsHandedOverAsTheReinstallItStandsFor)
+{
+    const std::vector<std::wstring> repairs[][2] = {
+        {{L"/rvomus", L"a.msi", L"/qf", L"A=1"}, {L"/fvomus", L"a.msi", L"/qf", L"A=1"}},
+        {{L"/qb", L"/r", L"/r.msi"}, {L"/qb", L"/fomus", L"/r.msi"}},
+        // What is no reinstall letter goes.
+        {{L"/rxap", L"a.msi"}, {L"/fap", L"a.msi"}},
+    };
+    for (const auto& [given, handedOver] : repairs)
+        EXPECT_EQ(RepairAsReinstall(given), handedOver) << Narrow(given[0]);
+}
+
 class InstallSessionLog : public WorkFolder {
 protected:
     ~InstallSessionLog() override { ::MsiEnableLogW(0, nullptr, 0); }

@@ -101,11 +101,14 @@ TEST(MsiexecOptions, BadCommandLines)
         {{L"/qb-"}, L""},
         {{L"/i", L"a.msi", L"/bogus"}, L"a.msi"},
         {{L"/i", L"a.msi", L"/log"}, L"a.msi"},
+        // The execute phase's command line could not carry the name whole.
+        {{L"/i", L"a.msi", L"MY PROP=1"}, L"a.msi"},
     };
     for (const Case& c : cases) {
         Parsed parsed(c.tokens);
         EXPECT_EQ(parsed.result, kErrorInvalidCommandLine) << (c.tokens.empty() ? L"(none)" : c.tokens[0]).size();
         EXPECT_EQ(parsed.options().packagePath, c.packagePath);
+        EXPECT_TRUE(parsed.options().properties.empty());
     }
 }
 
@@ -131,8 +134,8 @@ TEST(MsiexecRunner, RunParsesItsOwnTokensWithTheExecutablesResources)
     runner.options.quiet = true;
     const HMODULE own = ::GetModuleHandleW(nullptr);
     SetResourceModule(::GetModuleHandleW(L"kernel32.dll"));
-    // A repair runs nothing and ends with 0.
-    EXPECT_EQ(runner.Run(L" /r \"C:\\Pkg Dir\\a.msi\" /qn P=1"), 0);
+    // A repair is msiexec.exe's, which finds nothing to repair here.
+    EXPECT_NE(runner.Run(L" /r \"C:\\Pkg Dir\\a.msi\" /qn P=1"), 0);
     EXPECT_EQ(SetResourceModule(own), own);
     EXPECT_EQ(runner.options.mode, InstallMode::Repair);
     EXPECT_EQ(runner.options.packagePath, L"C:\\Pkg Dir\\a.msi");

@@ -48,6 +48,8 @@ TEST(InstallerMessageText, CommonDataReadsNumberedAndNamedFields)
         {L"2: 5 Other: 6", MessageFields{0, 6, 0}},
         {L"Other: 6", std::nullopt},
         {L"", std::nullopt},
+        // Digits past what a field holds stay at its largest value.
+        {L"2: 99999999999999999999999 3: 4294967296", MessageFields{0, 2147483647, 2147483647}},
     };
     for (const Case& c : cases) {
         MessageFields fields{};

@@ -87,7 +87,7 @@ public:
 
     void PrepareUiGlobals(MsiSession&, EventBus&) override { log.Add(L"prepare"); }
 
-    void RunMainDialog(EventBus& bus, MsiSession&) override
+    void RunMainDialog(EventBus& bus, MsiSession&, const std::function<void()>& loopEnded) override
     {
         log.Add(L"run");
         uiThread = ::GetCurrentThreadId();
@@ -98,18 +98,25 @@ public:
             ::SendMessageTimeoutW(installationWindow_, WM_USER, 0, 0, SMTO_NORMAL, 5000, &answer) != 0;
         if (!reportsReady_)
             return;
-        RecordingHost host(log);
-        if (onUiThread)
-            onUiThread();
-        bus.Publish(EventMessage::FromValue(EventId::QmUiReady,
-                                            reinterpret_cast<std::intptr_t>(static_cast<DialogHostInterface*>(&host))));
-        WaitServingSentMessages({host.Ended()}, INFINITE);
+        {
+            RecordingHost host(log);
+            if (onUiThread)
+                onUiThread();
+            bus.Publish(EventMessage::FromValue(
+                EventId::QmUiReady, reinterpret_cast<std::intptr_t>(static_cast<DialogHostInterface*>(&host))));
+            WaitServingSentMessages({host.Ended()}, INFINITE);
+            loopEnded();
+        }
+        if (afterHostGone)
+            afterHostGone();
         finished = true;
     }
 
     CallLog log;
     // Runs on the UI thread before it reports ready.
     std::function<void()> onUiThread;
+    // Runs on the UI thread once the host is destroyed.
+    std::function<void()> afterHostGone;
     std::atomic<DWORD> uiThread = 0;
     std::atomic<bool> readyWasReset = false;
     std::atomic<bool> sentMessageServed = false;
@@ -185,6 +192,29 @@ TEST_F(UiThreadControllerTest, TheFirstDialogStartsTheUiThreadAndQmStopUIEndsIt)
     EXPECT_TRUE(bus_.Publish(EventMessage(EventId::QmStopUI)));
     EXPECT_FALSE(bus_.Publish(EventMessage(EventId::ShowDialog, L"Late")));
     EXPECT_TRUE(ui.log.Take().empty());
+    controller.UnsubscribeAll(bus_);
+}
+
+// Requests that come while the UI thread ends find no host once it is gone.
+TEST_F(UiThreadControllerTest, NoRequestReachesTheHostOnceItIsDestroyed)
+{
+    RecordingUi ui(true, window_.get());
+    UiThreadController controller(bus_, session_);
+    controller.SetDialogUi(ui);
+    controller.SubscribeAll(bus_);
+    std::atomic<bool> cancelTaken = true, spawnTaken = true;
+    ui.afterHostGone = [&] {
+        std::thread worker([&] {
+            cancelTaken = bus_.Publish(Cancel(1));
+            spawnTaken = bus_.Publish(Spawn(L"Late", 0));
+        });
+        worker.join();
+    };
+    ASSERT_TRUE(bus_.Publish(EventMessage(EventId::ShowDialog, L"Welcome")));
+    EXPECT_TRUE(bus_.Publish(EventMessage(EventId::QmStopUI)));
+    EXPECT_FALSE(cancelTaken);
+    EXPECT_FALSE(spawnTaken);
+    EXPECT_EQ(ui.log.Take(), (Calls{L"prepare", L"run", L"show Welcome", L"end"}));
     controller.UnsubscribeAll(bus_);
 }
 
