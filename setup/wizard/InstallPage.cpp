@@ -179,7 +179,7 @@ LRESULT InstallPage::OnWizardBack()
     return IDD_PREREQ_LIST;
 }
 
-std::optional<LRESULT> InstallPage::HandlePageMessage(UINT message, WPARAM wParam, LPARAM lParam)
+std::optional<LRESULT> InstallPage::HandlePageMessage(UINT message, WPARAM, LPARAM lParam)
 {
     switch (message) {
     case kPageRefresh:
