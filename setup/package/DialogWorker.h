@@ -1,8 +1,8 @@
 #pragma once
 // A job's worker thread beside the progress dialog that runs modally on the
-// caller's thread. The worker waits for the ready event, which the dialog
-// signals once it is up; it is joined on every path, so it never outlives the
-// job it works on.
+// caller's thread. The dialog signals the ready event once it is up; a worker
+// that needs the window waits for it. The worker is joined on every path, so
+// it never outlives the job it works on.
 
 #include "core/Handle.h"
 #include "setup/package/ExtractionResults.h"
@@ -10,7 +10,8 @@
 #include <windows.h>
 
 // Dialog: ProgressReporter or StepProgress, or null for a job without one.
-// BeforeModal runs once the worker is started, before the dialog opens. The
+// BeforeModal runs before the worker starts, so the worker finds what it
+// gives the dialog (such as the total) in place. The
 // result is the worker's exit code (0 when it cannot be read), or OutOfMemory
 // when the worker cannot be started.
 template <class Dialog, class BeforeModal>
@@ -24,6 +25,7 @@ int RunBesideDialog(Dialog* dialog, HANDLE& readyEvent, LPTHREAD_START_ROUTINE w
             return ExtractionResult::OutOfMemory;
         readyEvent = ready.Get();
         dialog->SetReadyEvent(readyEvent);
+        beforeModal();
     }
     UniqueKernelHandle thread(::CreateThread(nullptr, 0, worker, job, 0, nullptr));
     if (!thread) {
@@ -48,10 +50,8 @@ int RunBesideDialog(Dialog* dialog, HANDLE& readyEvent, LPTHREAD_START_ROUTINE w
     };
     {
         Join join{dialog, ready.Get(), thread.Get()};
-        if (dialog) {
-            beforeModal();
+        if (dialog)
             dialog->RunModal();
-        }
     }
     DWORD code = 0;
     if (!::GetExitCodeThread(thread.Get(), &code))

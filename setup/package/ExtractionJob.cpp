@@ -6,14 +6,28 @@
 #include "setup/package/LibraryProgress.h"
 #include "setup/package/SfxArchive.h"
 
+#include <utility>
+
 ExtractionJob::ExtractionJob(SfxArchive& archive, std::vector<std::size_t> plainEntries, ExtractionJobItems items)
     : archive_(archive), plainEntries_(std::move(plainEntries)), items_(std::move(items))
 {
 }
 
+bool ExtractionJob::DialogSpacePrompt::AskForSpace(const wchar_t* folder, std::uint64_t bytes)
+{
+    // The question comes with the dialog up, as the user can then also cancel there.
+    if (HANDLE ready = std::exchange(job.readyEvent_, nullptr))
+        ::WaitForSingleObject(ready, INFINITE);
+    return inner->AskForSpace(folder, bytes);
+}
+
 int ExtractionJob::Run(const ProgressInterfaces& callbacks)
 {
     callbacks_ = callbacks;
+    if (callbacks.diskSpace) {
+        spacePrompt_.inner = callbacks.diskSpace;
+        callbacks_.diskSpace = &spacePrompt_;
+    }
     const int result = RunBesideDialog(callbacks.reporter, readyEvent_, Worker, this, [this] {
         std::uint64_t total = archive_.SumEntrySizes(plainEntries_);
         for (const auto& item : items_)
@@ -37,8 +51,6 @@ DWORD WINAPI ExtractionJob::Worker(void* job) noexcept
 
 int ExtractionJob::Work()
 {
-    if (readyEvent_)
-        ::WaitForSingleObject(readyEvent_, INFINITE);
     for (std::size_t index : plainEntries_) {
         if (int result = archive_.ExtractEntry(index, callbacks_))
             return result;

@@ -1,8 +1,10 @@
 #pragma once
 // Extraction on a worker thread while the progress dialog runs modally on the
 // caller's thread: the plain entries are copied first, then the compressed
-// archives are unpacked by the extraction library. The worker starts once the
-// dialog is up and reaches it only through the progress interfaces.
+// archives are unpacked by the extraction library. The worker starts at once,
+// while the dialog comes up (the copy need not wait for the window), and
+// reaches it only through the progress interfaces; it waits for the dialog
+// before it asks the user for disk space.
 
 #include "core/CallbackGuard.h"
 #include "setup/package/ExtractionJobItem.h"
@@ -11,6 +13,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -28,6 +31,14 @@ public:
     int Run(const ProgressInterfaces& callbacks);
 
 private:
+    struct DialogSpacePrompt final : DiskSpacePrompt {
+        explicit DialogSpacePrompt(ExtractionJob& job) : job(job) {}
+        bool PROGRESS_CALL AskForSpace(const wchar_t* folder, std::uint64_t bytes) override;
+
+        ExtractionJob& job;
+        DiskSpacePrompt* inner = nullptr;
+    };
+
     static DWORD WINAPI Worker(void* job) noexcept;
     int Work();
     int Unpack(ExtractionJobItem& item);
@@ -37,5 +48,6 @@ private:
     ExtractionJobItems items_;
     ProgressInterfaces callbacks_{};
     HANDLE readyEvent_ = nullptr;
+    DialogSpacePrompt spacePrompt_{*this};
     CallbackFailure failure_;
 };

@@ -12,7 +12,14 @@
 
 #include <commctrl.h>
 
-ProgressDialog::ProgressDialog(SetupUi& ui) : ui_(ui) {}
+ProgressDialog::ProgressDialog(SetupUi& ui) : ui_(ui)
+{
+    // Loaded here: a worker may report its first file before the window is up.
+    HMODULE resources = GetResourceModule();
+    fileTextFormat_ = LoadStringResource(resources, IDS_EXTRACTING_FILE);
+    archiveTextFormat_ = LoadStringResource(resources, IDS_EXTRACTING_ARCHIVE);
+    stepTextFormat_ = LoadStringResource(resources, IDS_UNPACKING_FILE);
+}
 
 ProgressDialog::~ProgressDialog()
 {
@@ -33,15 +40,25 @@ bool ProgressDialog::SetCancellable(bool cancellable)
 void ProgressDialog::RunModal()
 {
     ModalDialog::RunModal(::GetActiveWindow(), IDD_PROGRESS);
+    open_ = false;
 }
 
 void ProgressDialog::Close()
 {
-    PostWork(Handle(), [this] { Finish(); });
+    // A job may end before its window is up; the window then ends as soon as
+    // it is (OnInitDialog). Whichever side comes second posts the end.
+    closeAsked_ = true;
+    if (open_)
+        PostWork(Handle(), [this] { Finish(); });
 }
 
 void ProgressDialog::SetReadyEvent(HANDLE event)
 {
+    // A job's worker is about to start: nothing of an earlier job's end is left.
+    if (event) {
+        open_ = false;
+        closeAsked_ = false;
+    }
     readyEvent_ = event;
 }
 
@@ -130,7 +147,8 @@ void ProgressDialog::ShowLabel(std::wstring text, bool keep)
 
 void ProgressDialog::RequestRefresh()
 {
-    if (pacer_.PostNow())
+    // Before the window is up the state is only kept; the window shows it once open.
+    if (open_ && pacer_.PostNow())
         PostWork(Handle(), [this] { Refresh(); });
 }
 
@@ -161,15 +179,15 @@ void ProgressDialog::OnInitDialog()
     SetDialogIcons(Handle(), GetResourceModule(), IDI_SETUP);
     CentreWindow(Handle());
     ::SetWindowTextW(Handle(), ui_.GetTitle().c_str());
-    HMODULE resources = GetResourceModule();
-    fileTextFormat_ = LoadStringResource(resources, IDS_EXTRACTING_FILE);
-    archiveTextFormat_ = LoadStringResource(resources, IDS_EXTRACTING_ARCHIVE);
-    stepTextFormat_ = LoadStringResource(resources, IDS_UNPACKING_FILE);
     if (notCancellable_) {
         ::EnableWindow(Item(IDCANCEL), FALSE);
         ::EnableMenuItem(::GetSystemMenu(Handle(), FALSE), SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
     }
     StartProgressRefresh(Handle());
+    open_ = true;
+    Refresh();
+    if (closeAsked_)
+        PostWork(Handle(), [this] { Finish(); });
     // Forgotten once signalled: the worker may close or reuse the handle.
     if (HANDLE ready = readyEvent_.exchange(nullptr))
         ::SetEvent(ready);

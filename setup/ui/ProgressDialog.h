@@ -4,7 +4,9 @@
 // progress interfaces; the worker keeps the latest bar position and label,
 // which the dialog's thread shows at its pace (setup/ui/PacedProgress.h), so
 // only that thread touches the window, the label's text and the taskbar
-// progress.
+// progress. A byte job's worker starts before the window is up: what it
+// reports meanwhile is shown when the window opens, and an end it reports
+// meanwhile ends the window as soon as it is open.
 
 #include "core/TaskbarProgress.h"
 #include "setup/ui/ByteProgress.h"
@@ -71,6 +73,10 @@ private:
     bool notCancellable_ = false;
     int stepCount_ = 0;
     std::atomic<HANDLE> readyEvent_{nullptr};
+    // Sequentially consistent, so that of a Close racing the window's opening
+    // at least one side sees the other and posts the end.
+    std::atomic<bool> open_{false};
+    std::atomic<bool> closeAsked_{false};
     std::wstring stepTextFormat_;
     std::atomic<const wchar_t*> textOverride_{nullptr};
     TaskbarProgress taskbar_;

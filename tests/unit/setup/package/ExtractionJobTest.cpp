@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <stdexcept>
@@ -90,21 +91,25 @@ protected:
     SfxArchive archive;
 };
 
-TEST_F(ExtractionJobTest, TheWorkerReportsEveryEntryAndEveryChunkOnceTheDialogIsUp)
+// The worker does not wait for the dialog: the copy goes on while it opens.
+TEST_F(ExtractionJobTest, TheWorkerReportsEveryEntryAndEveryChunkAndClosesTheDialog)
 {
     OpenPackage(L"roundtrip");
     RecordingProgress progress;
     ASSERT_EQ(archive.ExtractAll({&progress, &progress, nullptr}), ExtractionResult::Done);
-    EXPECT_EQ(progress.TakeLog(),
+    std::vector<std::wstring> log = progress.TakeLog();
+    const auto modal = std::find(log.begin(), log.end(), L"modal");
+    ASSERT_NE(modal, log.end());
+    log.erase(modal);
+    EXPECT_EQ(log,
               (std::vector<std::wstring>{
                   L"total " + std::to_wstring(archive.SumEntrySizes({1, 2, 3, 6})),
-                  L"modal",
                   L"item " + Size(1), L"file " + Shown(L"product.msi"), L"advance " + Size(1),
                   L"item " + Size(2), L"file " + Shown(L"prereq\\setup.exe"), L"advance " + Size(2),
                   // An empty entry reports too, so that a dialog with nothing to wait for ends.
                   L"item 0", L"file " + Shown(L"prereq\\empty.txt"), L"advance 0",
-                  L"item 200003", L"file " + Shown(L"cabs\\data1.cab"),
-                  L"advance 65536", L"advance 131072", L"advance 196608", L"advance 200003",
+                  L"item 2097155", L"file " + Shown(L"cabs\\data1.cab"),
+                  L"advance 1048576", L"advance 2097152", L"advance 2097155",
                   // Once the job is done, whatever the progress reached.
                   L"close",
               }));
@@ -114,11 +119,11 @@ TEST_F(ExtractionJobTest, ACancelledCopyDeletesItsPartialFileAndClosesTheDialog)
 {
     OpenPackage(L"roundtrip");
     RecordingProgress progress;
-    progress.cancelAt = 65536;
+    progress.cancelAt = 1048576;
     EXPECT_EQ(archive.ExtractAll({&progress, &progress, nullptr}), ExtractionResult::Cancelled);
     const std::vector<std::wstring> log = progress.TakeLog();
     ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], L"advance 65536");
+    EXPECT_EQ(log[log.size() - 2], L"advance 1048576");
     EXPECT_EQ(log.back(), L"close");
     EXPECT_FALSE(Exists(At(L"x\\cabs\\data1.cab")));
     EXPECT_FALSE(archive.Entries()[6].extracted);

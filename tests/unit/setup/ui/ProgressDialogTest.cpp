@@ -11,11 +11,15 @@
 namespace {
 
 std::atomic<int> barMoves{0};
+std::atomic<int> lastBarPosition{-1};
 
 LRESULT CALLBACK CountBarMoves(int code, WPARAM wParam, LPARAM lParam)
 {
-    if (code == HC_ACTION && reinterpret_cast<const CWPSTRUCT*>(lParam)->message == PBM_SETPOS)
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == PBM_SETPOS) {
         ++barMoves;
+        lastBarPosition = static_cast<int>(call->wParam);
+    }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }
 
@@ -25,6 +29,7 @@ public:
     BarMoveCount() : hook_(::SetWindowsHookExW(WH_CALLWNDPROC, CountBarMoves, nullptr, ::GetCurrentThreadId()))
     {
         barMoves = 0;
+        lastBarPosition = -1;
     }
     ~BarMoveCount() { ::UnhookWindowsHookEx(hook_); }
     BarMoveCount(const BarMoveCount&) = delete;
@@ -65,6 +70,36 @@ TEST(ProgressDialog, ReportsCoalesceIntoRefreshTicksAndTheEndClosesAtOnce)
     worker.join();
     EXPECT_LE(barMoves.load(), 2 * static_cast<int>((closed - opened) / kProgressRefreshMs) + 2);
     EXPECT_LT(closed - lastReport.load(), 10000u);
+}
+
+// A byte job's worker starts before the window is up: what it reported
+// meanwhile shows once the window opens, and its end, reported meanwhile,
+// ends the window as soon as it is open.
+TEST(ProgressDialog, AJobThatEndsBeforeItsWindowIsUpEndsTheWindowOnceItOpens)
+{
+    SetupUi ui;
+    ProgressReporter* reporter = ui.GetProgress().reporter;
+    UniqueKernelHandle ready(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    reporter->SetReadyEvent(ready.Get());
+    reporter->SetTotal(100);
+    reporter->NextItem(100);
+    reporter->Advance(40);
+    reporter->Close();
+    BarMoveCount moves;
+    ASSERT_TRUE(moves.Hooked());
+    // Should the end be lost, the window is cancelled after a while instead
+    // of hanging the test.
+    UniqueKernelHandle ended(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread watchdog([&] {
+        if (::WaitForSingleObject(ended.Get(), 30000) == WAIT_TIMEOUT)
+            ::PostMessageW(static_cast<ProgressDialog*>(reporter)->Handle(), WM_COMMAND, IDCANCEL, 0);
+    });
+    reporter->RunModal();
+    ::SetEvent(ended.Get());
+    watchdog.join();
+    EXPECT_FALSE(reporter->IsCancelled());
+    EXPECT_EQ(lastBarPosition.load(), 40);
+    EXPECT_EQ(::WaitForSingleObject(ready.Get(), 0), static_cast<DWORD>(WAIT_OBJECT_0));
 }
 
 // The worker that hands the dialog a ready event may close or reuse the handle
