@@ -189,7 +189,9 @@ install_rows() {
     (cd "$work" && wixl -o "$msi" product.wxs)
   fi
   local exe=$folder/install/setup.exe
-  printf '[GeneralOptions]\nProductName=Bench Install\nOptions=q\n' >"$folder/install.ini"
+  # The INI's lines end in CR LF: a bare LF would leave one long line, and the
+  # package would not be quiet.
+  printf '[GeneralOptions]\r\nProductName=Bench Install\r\nOptions=q\r\n' >"$folder/install.ini"
   package "$exe" --flags ini --ini-utf8 "$folder/install.ini" --file 1 0 0 install.msi "$msi"
   local msiexec='C:\windows\system32\msiexec.exe'
   uninstall() { wine "$msiexec" /x "$(windows "$msi")" /qn >>"$WINE_RUN_DIR/bench.log" 2>&1 || true; }
