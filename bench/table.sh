@@ -138,7 +138,7 @@ entries_rows() {
 
 window_rows() {
   local exe=$folder/small/setup.exe
-  printf '[GeneralOptions]\nProductName=Bench\n' >"$folder/small.ini"
+  printf '[GeneralOptions]\r\nProductName=Bench\r\n' >"$folder/small.ini"
   head -c 65536 "$data" >"$folder/small.msi"
   # A wrong digest stops the run at its error box, should a turn miss the
   # first window: nothing is extracted or installed.
