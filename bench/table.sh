@@ -5,7 +5,9 @@
 #   - whole-process "setup.exe /extract:" of one stored entry of 16 MiB,
 #     256 MiB and 1 GiB, with the progress dialog up and Wine's theme on, vs
 #     dd bs=64k conv=fsync of the same bytes; with the extraction's peak
-#     working set;
+#     working set; and, as the floor that Wine's process start and window
+#     system set, windowed_copy (the same copy with the same dialog up and
+#     nothing else) vs dd;
 #   - 1, 100 and 1,000 stored entries of 4 KiB vs plain_copy, a plain Win32
 #     program doing the same copies, and the cost per entry of both;
 #   - the first window of a small package vs trivial_dialog;
@@ -23,7 +25,7 @@ build=${BUILD_DIR:-$root/build}
 if [ ! -f "$build/CMakeCache.txt" ]; then
   cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
 fi
-cmake --build "$build" -j8 --target setup md5_bench run_timed plain_copy trivial_dialog -- --no-print-directory >/dev/null
+cmake --build "$build" -j8 --target setup md5_bench run_timed plain_copy trivial_dialog windowed_copy -- --no-print-directory >/dev/null
 setup=$(realpath "${SETUP_EXE:-$build/bin/setup.exe}")
 rounds=${ROUNDS:-5}
 only=${ONLY:-extract entries window md5 install}
@@ -87,17 +89,26 @@ extract_rows() {
     local exe=$folder/extract-${size}m/setup.exe
     package "$exe" --flags extract --file 1 1 0 entry.bin "$source"
     cat "$source" "$exe" >/dev/null
-    local peak=0
+    local peak=0 offset floors=() dds=()
+    offset=$(stat -c %s "$setup")
     for _ in $(seq "$rounds"); do
       clear_out
-      refs+=("$(native dd if="$source" of="$out/dd.bin" bs=64k conv=fsync status=none)")
+      dds+=("$(native dd if="$source" of="$out/dd.bin" bs=64k conv=fsync status=none)")
+      clear_out
+      read -r seconds code _ < <(timed "$(windows "$bin/windowed_copy.exe")" "$(windows "$exe")" "$offset" $((size * mib)) "$(windows "$out/entry.bin")")
+      [ "$code" -eq 0 ] && cmp -s "$source" "$out/entry.bin" || { echo "windowed_copy of $size MiB failed" >&2; exit 1; }
+      floors+=("$seconds")
       clear_out
       read -r seconds code bytes < <(timed "$(windows "$exe")" "/extract:\"$(windows "$out")\"")
       [ "$code" -eq 0 ] && cmp -s "$source" "$out/entry.bin" || { echo "extraction of $size MiB failed" >&2; exit 1; }
       ours+=("$seconds")
       [ "$bytes" -gt "$peak" ] && peak=$bytes
     done
+    refs=("${dds[@]}")
     medians_row "/extract $size MiB" "dd bs=64k conv=fsync" "peak $(awk -v p="$peak" 'BEGIN { printf "%.1f MiB", p / 1048576 }')"
+    refs=("${dds[@]}")
+    ours=("${floors[@]}")
+    medians_row "  windowed_copy $size MiB (floor)" "dd bs=64k conv=fsync" ""
   done
 }
 
