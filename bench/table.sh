@@ -165,7 +165,9 @@ window_rows() {
 
 md5_rows() {
   local trailer=76 file=$folder/md5-package.bin
-  [ "$(stat -c %s "$file" 2>/dev/null || echo 0)" -eq $((1024 * mib + trailer)) ] || { cat "$data"; head -c "$trailer" /dev/urandom; } >"$file"
+  # Made again when the data is newer, whose digest it must give.
+  [ "$file" -nt "$data" ] && [ "$(stat -c %s "$file")" -eq $((1024 * mib + trailer)) ] ||
+    { cat "$data"; head -c "$trailer" /dev/urandom; } >"$file"
   cat "$data" "$file" >/dev/null
   local reference digest seconds
   for _ in $(seq "$rounds"); do
