@@ -53,12 +53,9 @@ std::string DescribeDialogs(const ChildProcess& setup)
     return DescribePackageDialogs(setup, kCaption);
 }
 
-// Once the dialog is idle: a click during the previous click's run is dropped.
 void PressButton(const ChildProcess& setup, const Window& dialog, const std::wstring& button)
 {
-    const std::optional<Window> control = Button(dialog, button);
-    ASSERT_TRUE(control) << Narrow(button) << ": " << DescribeDialogs(setup);
-    ASSERT_TRUE(ClickWhenIdle(*control, ClickMethod::ButtonClick)) << Narrow(button) << ": " << DescribeDialogs(setup);
+    PressPackageButton(setup, kCaption, dialog, button);
 }
 
 // The bootstrapper extracts into the work folder.

@@ -73,13 +73,9 @@ std::string Describe(const ChildProcess& installer)
     return DescribePackageDialogs(installer, kCaption);
 }
 
-// A click in this program is dropped while the run of an earlier click is
-// still active; Wine's own UI has no such run and is always idle.
 void Press(const ChildProcess& installer, const Window& dialog, const std::wstring& text)
 {
-    const std::optional<Window> button = Button(dialog, text);
-    ASSERT_TRUE(button) << Narrow(text) << ": " << Describe(installer);
-    ASSERT_TRUE(ClickWhenIdle(*button, ClickMethod::ButtonClick)) << Narrow(text) << ": " << Describe(installer);
+    PressPackageButton(installer, kCaption, dialog, text);
 }
 
 Window WaitFor(const ChildProcess& installer, const std::wstring& text, std::chrono::milliseconds timeout = kStateTimeout)

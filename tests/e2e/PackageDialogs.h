@@ -5,6 +5,7 @@
 
 #include "tests/NarrowText.h"
 #include "tests/harness/ChildProcess.h"
+#include "tests/harness/DialogIdle.h"
 #include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
 
@@ -89,4 +90,15 @@ inline std::optional<Window> FindChild(const Window& dialog, const wchar_t* clas
 inline std::optional<Window> Button(const Window& dialog, const std::wstring& text)
 {
     return FindChild(dialog, L"Button", text);
+}
+
+// Presses the button once the dialog is idle: a click while the run of an
+// earlier click is still active is dropped (Wine's own UI has no such run).
+inline void PressPackageButton(const ChildProcess& installer, const std::wstring& caption, const Window& dialog,
+                               const std::wstring& text)
+{
+    const std::optional<Window> button = Button(dialog, text);
+    ASSERT_TRUE(button) << Narrow(text) << ": " << DescribePackageDialogs(installer, caption);
+    ASSERT_TRUE(ClickWhenIdle(*button, ClickMethod::ButtonClick))
+        << Narrow(text) << ": " << DescribePackageDialogs(installer, caption);
 }
