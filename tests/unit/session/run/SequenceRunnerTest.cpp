@@ -412,13 +412,14 @@ TEST_F(SequenceRunnerTest, DialogsThatNobodyShowsAreLeftToTheInstaller)
 {
     host.hostsDialogs = false;
     std::atomic<bool> walked = false;
+    // The user presses until the run has ended, however late the dialogs come.
     std::thread user([&] {
-        for (int i = 0; i < 400 && !walked; ++i) {
+        while (!walked) {
             PressButtonsOf({L"Welcome", L"Finished"}, L"Next");
             ::Sleep(50);
         }
     });
-    EXPECT_EQ(Walk({L"/i", L"SHOW_WELCOME=1"}), 0);
+    EXPECT_EQ(WalkWithinAMinute({L"/i", L"SHOW_WELCOME=1"}), 0);
     walked = true;
     user.join();
     EXPECT_EQ(PackageActionTexts(),
