@@ -53,7 +53,7 @@ public:
     void Refresh();
     bool AnyWorkLeft() const;
     bool AnyOpenSite() const;
-    // No mandatory prerequisite is left to do.
+    // No mandatory prerequisite is left to do or still missing, checked or not.
     bool AreRequiredMet() const;
 
     // The sink may be null everywhere: a quiet run shows nothing.
