@@ -433,8 +433,8 @@ TEST(SetupOptions, EveryFolderOptionFollowsTheFolderRuleOrKeepsItsDefault)
         {L"%FOLDER_TEST_A%%FOLDER_TEST_B%", L"", L""},
         {L"%FOLDER_TEST%\\App", L"", L""},
         {L"%NO_SUCH_FOLDER_TEST%\\App", L"", L""},
-        {L"[NoSuchFolder]App", L"", L""},
         // Brackets and signs of a legal name are no references.
+        {L"[NoSuchFolder]App", L"", L"[NoSuchFolder]App"},
         {L"C:\\Data [old]", L"C:\\Data [old]\\", L""},
         {L"[TempFolder]Data [x]", temp + L"Data [x]\\", L""},
         {L"Runtime [x86]", L"", L"Runtime [x86]"},
