@@ -192,8 +192,13 @@ void PrerequisitesManager::OpenSites(ProgressSink* sink)
                 return;
             sink->SetItemText(FormatText(format, {At(i).name}).c_str());
         }
-        OpenInternetShortcut(At(i).source);
+        OpenSite(At(i).source);
     }
+}
+
+void PrerequisitesManager::OpenSite(const std::wstring& url)
+{
+    archive.DeleteAtEnd(OpenInternetShortcut(url));
 }
 
 int PrerequisitesManager::PrepareInstalls(bool noUi)
