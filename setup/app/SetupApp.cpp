@@ -160,13 +160,19 @@ bool SetupApp::PrepareArchive()
     OpenPackageAt(GetModulePath());
     if (archive_.Open() != ExtractionResult::Done)
         return false;
+    bool folderChosen = false;
     if (archive_.Trailer().flags & SfxHasIni) {
         SetupOptions options;
         IniDocument document;
         ReadOptions(options, document);
         archive_.keepMode = static_cast<SfxKeepMode>(options.general.keepFiles);
         archive_.pack200 = options.general.packJars;
+        folderChosen = !options.GetExtractionFolder().empty();
     }
+    // What /extractlzma keeps and /deletelzma removes lies in the package's
+    // own folder, never loose in the temporary folder.
+    if (!folderChosen)
+        archive_.UsePackageFolder();
     return true;
 }
 

@@ -646,9 +646,26 @@ bool SfxArchive::CreatedThisRun(const std::wstring& folder) const
     return false;
 }
 
+void SfxArchive::UsePackageFolder()
+{
+    const std::wstring name = GetExtractionSubfolder();
+    if (name.empty())
+        return;
+    const std::wstring temp = GetTempPathWithBackslash();
+    // A package unpacked beside the executable goes into that subfolder by itself.
+    SetExtractionFolder((trailer_.flags & SfxCompressedBeside) ? temp : temp + name);
+    ownFolder_ = ToExtractionFolder(temp + name);
+}
+
 int SfxArchive::RemoveExtractionFolder()
 {
     folders_.Forget();
+    if (!ownFolder_.empty()) {
+        // The package's own folder: an earlier run put there what it holds.
+        DeleteFolderContents(ownFolder_);
+        ::RemoveDirectoryW(ownFolder_.c_str());
+        return ExtractionResult::Done;
+    }
     const std::wstring target = ExtractionFolderTarget();
     // A folder this run made below the extraction folder holds only what this
     // run put there. Any other folder, the extraction folder itself among

@@ -73,6 +73,11 @@ public:
     int ExtractGroups(const std::vector<std::uint32_t>& groups, const ExtractionCallbacks& callbacks);
     int ExtractEntry(std::size_t index, const ExtractionCallbacks& callbacks);
     std::uint64_t SumEntrySizes(const std::vector<std::size_t>& indices) const;
+    // The package's own folder below the temporary folder, named by its
+    // extraction subfolder, becomes where it unpacks: the compressed package
+    // that one run extracts and keeps, a later one removes whole by
+    // RemoveExtractionFolder. Nothing when the package has no such name.
+    void UsePackageFolder();
     int RemoveExtractionFolder();
     void CleanUp();
 
@@ -168,6 +173,8 @@ private:
     CleanupList deleteList_{CleanupMode::Files};
     bool opened_ = false;
     bool runFolderWanted_ = true;
+    // Set by UsePackageFolder.
+    std::wstring ownFolder_;
     std::wstring extractionSubfolder_;
     FolderMaker folders_;
     // The plain entries of the extraction under way: their bytes, and whether

@@ -304,6 +304,40 @@ TEST_F(Bootstrapper, DeleteCompressedLeavesUnrelatedFilesOfTheTemporaryFolder)
     fs::remove(unrelated);
 }
 
+std::vector<fs::path> FolderNames(const fs::path& folder)
+{
+    std::vector<fs::path> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What /extractlzma keeps lies in a folder of the package's own below the
+// temporary folder, never loose in it, and /deletelzma removes that folder.
+TEST_F(Bootstrapper, ExtractCompressedKeepsThePackageInItsOwnFolderThatDeleteCompressedRemoves)
+{
+    wchar_t buffer[MAX_PATH];
+    const fs::path temp(std::wstring(buffer, ::GetTempPathW(MAX_PATH, buffer)));
+    const fs::path exe = Place(L"good");
+    const std::vector<fs::path> before = FolderNames(temp);
+    ChildProcess extract(exe.wstring(), {.arguments = L"/extractlzma"});
+    std::optional<DWORD> code = RunToEnd(extract);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(extract));
+    EXPECT_EQ(*code, 0u);
+    std::vector<fs::path> added;
+    const std::vector<fs::path> after = FolderNames(temp);
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(ReadAll(temp / added[0] / L"product.msi"), ReadAll(Content(L"product.msi")));
+
+    ChildProcess remove(exe.wstring(), {.arguments = L"/deletelzma"});
+    code = RunToEnd(remove);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(remove));
+    EXPECT_EQ(*code, 0u);
+    EXPECT_EQ(FolderNames(temp), before);
+}
+
 TEST_F(Bootstrapper, MainSequenceEndsWithTheCodeOfTheStepThatStopped)
 {
     struct Case {

@@ -441,8 +441,12 @@ TEST_F(SfxArchiveTest, EachRunExtractsIntoAFolderOfItsOwnAndDeletesOnlyWhatItCre
         EXPECT_TRUE(Exists(firstFolder + L"product.msi"));
         first.keepMode = SfxKeepMode::DeleteAll;
         second.keepMode = SfxKeepMode::DeleteAll;
+        // A temporary file of the run, such as a web site's shortcut, goes with it.
+        MakeFile(L"site.url");
+        first.DeleteAtEnd(At(L"site.url"));
     }
     EXPECT_FALSE(Exists(firstFolder));
+    EXPECT_FALSE(Exists(At(L"site.url")));
     EXPECT_EQ(ReadWholeFile(loose), "the user's");
     ::DeleteFileW(loose.c_str());
 
