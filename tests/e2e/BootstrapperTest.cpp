@@ -655,6 +655,56 @@ std::vector<std::wstring> DeleteScripts(const fs::path& folder)
     return scripts;
 }
 
+class DefaultExtraction : public Bootstrapper {
+protected:
+    void TearDown() override
+    {
+        RemoveInstallFixture();
+        Bootstrapper::TearDown();
+    }
+};
+
+// A run extracts into a folder of its own below the temporary folder and
+// removes it at the end, whether the installation succeeds or fails; the
+// user's files of the entries' names in the temporary folder stay as they were.
+TEST_F(DefaultExtraction, TheUsersFilesInTheTemporaryFolderAreNeitherOverwrittenNorDeleted)
+{
+    wchar_t buffer[MAX_PATH];
+    const fs::path temp(std::wstring(buffer, ::GetTempPathW(MAX_PATH, buffer)));
+    const auto runFolders = [&] {
+        std::vector<fs::path> folders;
+        for (const fs::path& name : FolderNames(temp))
+            if (name.wstring().starts_with(L"setup-"))
+                folders.push_back(name);
+        return folders;
+    };
+    const std::vector<fs::path> before = runFolders();
+    const struct {
+        const wchar_t* package;
+        DWORD exitCode;
+        bool installed;
+    } cases[] = {
+        {L"stored_no", 0, true},
+        {L"stored_yes", static_cast<DWORD>(-1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.package));
+        for (const wchar_t* name : {L"product.msi", L"data1.cab"})
+            std::ofstream(temp / name) << "the user's";
+        ChildProcess setup(Place(c.package).wstring(), {.arguments = L"/exenoui"});
+        std::optional<DWORD> code = RunToEnd(setup);
+        ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+        EXPECT_EQ(*code, c.exitCode);
+        EXPECT_EQ(IsInstallFixtureInstalled(), c.installed);
+        for (const wchar_t* name : {L"product.msi", L"data1.cab"}) {
+            EXPECT_EQ(ReadAll(temp / name), "the user's") << Narrow(name);
+            fs::remove(temp / name);
+        }
+        EXPECT_EQ(runFolders(), before);
+        RemoveInstallFixture();
+    }
+}
+
 class OriginalPath : public Bootstrapper {
 protected:
     void TearDown() override
