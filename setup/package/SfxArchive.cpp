@@ -77,7 +77,8 @@ void SfxArchive::MakeRunFolder()
         if (::GetLastError() != ERROR_ALREADY_EXISTS)
             break;
     }
-    // Extractions fail, instead of writing into the temporary folder itself.
+    // Never the temporary folder itself: the first extraction makes this one
+    // if the system lets it, or fails.
     extractionFolder_ = stem + L"unavailable\\";
 }
 
