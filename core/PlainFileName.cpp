@@ -8,14 +8,20 @@ namespace {
 
 constexpr std::wstring_view kForbiddenCharacters = L"\\/:*?\"<>|";
 
+// The longest name a file system keeps for one file or folder.
+constexpr std::size_t kLongestComponent = 255;
+
 bool IsDeviceName(std::wstring_view stem)
 {
     std::wstring upper = ToUpper(stem);
-    for (std::wstring_view device : {L"CON", L"PRN", L"AUX", L"NUL"})
+    for (std::wstring_view device : {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$", L"CLOCK$"})
         if (upper == device)
             return true;
-    return upper.size() == 4 && (StartsWith(upper, L"COM") || StartsWith(upper, L"LPT")) && upper[3] >= L'1' &&
-           upper[3] <= L'9';
+    if (upper.size() != 4 || !(StartsWith(upper, L"COM") || StartsWith(upper, L"LPT")))
+        return false;
+    // The system takes the superscript digits for ports too.
+    const wchar_t digit = upper[3];
+    return (digit >= L'1' && digit <= L'9') || digit == L'\u00B9' || digit == L'\u00B2' || digit == L'\u00B3';
 }
 
 }  // namespace
@@ -26,12 +32,11 @@ bool IsPlainFileName(std::wstring_view name)
             return c < L' ' || kForbiddenCharacters.find(c) != std::wstring_view::npos;
         }))
         return false;
-    // The system drops trailing dots and blanks, so "." and ".." name the folder
-    // itself or its parent.
-    std::wstring_view kept = name.substr(0, name.find_last_not_of(L". ") + 1);
-    if (kept.empty())
+    // The system drops trailing dots and blanks, so such a name is not the
+    // file it says: "." and ".." even name the folder itself or its parent.
+    if (name.empty() || name.size() > kLongestComponent || name.back() == L'.' || name.back() == L' ')
         return false;
-    std::wstring_view stem = kept.substr(0, kept.find(L'.'));
+    std::wstring_view stem = name.substr(0, name.find(L'.'));
     return !IsDeviceName(stem.substr(0, stem.find_last_not_of(L' ') + 1));
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Names that come from a package become files only when they name a file in the
-// target folder itself: no folder part, drive, stream or device.
+// target folder itself: no folder part, drive, stream or device, nothing the
+// system would drop from its end, and no longer than a file system keeps.
 
 #include <string_view>
 

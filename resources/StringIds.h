@@ -73,6 +73,11 @@
 #define IDS_DOWNLOAD_RETRY 65105
 #define IDS_HTTP_STATUS_ERROR 65106
 
+// The bootstrapper's own files: the extraction folder and the paths below it.
+#define IDS_EXTRACT_FOLDER_MISSING 65120
+#define IDS_EXTRACT_NOT_ALLOWED 65121
+#define IDS_PATH_TOO_LONG 65122
+
 #define IDI_SETUP 128
 
 // The bootstrapper's dialogs and their controls.

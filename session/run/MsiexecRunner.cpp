@@ -33,7 +33,10 @@ int RunInstallCommand(MsiexecRunner& runner)
 {
     if (unsigned result = ParseMsiexecOptions(runner)) {
         std::wstring text = GetStartupErrorText(result);
-        ::MessageBoxW(nullptr, text.c_str(), nullptr, MB_ICONERROR);
+        if (runner.quietStartup)
+            ::OutputDebugStringW(text.c_str());
+        else
+            ::MessageBoxW(nullptr, text.c_str(), nullptr, MB_ICONERROR);
         return static_cast<int>(result);
     }
     switch (runner.options.mode) {

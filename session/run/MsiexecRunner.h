@@ -25,6 +25,9 @@ struct MsiexecRunner {
     // The installer dialogs of a run that shows them; none in tests of the
     // engine alone.
     DialogUi* dialogs = nullptr;
+    // A start-up error goes to the debugger output instead of a box: the
+    // bootstrapper that started this run shows no UI.
+    bool quietStartup = false;
 
 private:
     // The tokens of the last Run, which the options point at.

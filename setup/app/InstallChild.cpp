@@ -9,6 +9,7 @@
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
 #include "setup/app/InstallCommandLine.h"
+#include "setup/app/InstallationChildMark.h"
 #include "setup/app/MainPackageDownload.h"
 #include "setup/app/ModulePath.h"
 #include "setup/download/WinInetDownloader.h"
@@ -153,6 +154,7 @@ int SetupApp::LaunchInstallerProcess(const std::wstring& commandLine)
 {
     ui_.HidePreparing();
     DWORD childExitCode = 0;
+    const InstallationChildMark mark(!UiEnabled);
     // The command line begins with a blank: the child finds no program name
     // in front of its options.
     if (!RunProcessAndWait(GetModulePath(), commandLine, &childExitCode, NORMAL_PRIORITY_CLASS, true)) {

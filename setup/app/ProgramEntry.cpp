@@ -6,11 +6,13 @@
 #include "core/ExceptionHandling.h"
 #include "dialogs/window/InstallerDialogUi.h"
 #include "session/run/MsiexecRunner.h"
+#include "setup/app/InstallationChildMark.h"
 #include "setup/app/SetupApp.h"
 
 #include <commctrl.h>
 
 #include <exception>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,9 +50,12 @@ int RunChosenPath(const wchar_t* commandLine, EntryPaths& paths)
         return static_cast<int>(refused);
 
     // Only to learn whether a package is named: such a run is an installation
-    // whatever else the command line holds.
+    // whatever else the command line holds. So is the child a bootstrapper
+    // started as one, whose bad command line must end it with its error.
+    const std::optional<bool> childQuiet = TakeInstallationChildMark();
     ParseMsiexecOptions(runner);
-    if (!runner.options.packagePath.empty()) {
+    if (childQuiet || !runner.options.packagePath.empty()) {
+        runner.quietStartup = childQuiet.value_or(false);
         SetFailureExitCode(kInstallFailure);
         runner.options.Reset(arguments);
         return paths.RunInstallation(runner);

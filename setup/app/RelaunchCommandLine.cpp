@@ -1,6 +1,11 @@
 #include "setup/app/RelaunchCommandLine.h"
 
+#include "core/Handle.h"
+#include "core/PathText.h"
+
 #include <windows.h>
+
+#include <optional>
 
 std::wstring RelaunchCommandLine(const std::wstring& copyPath, const std::wstring& originalPath,
                                  const std::vector<ParsedOption>& options, const std::wstring& passThrough)
@@ -13,6 +18,48 @@ std::wstring RelaunchCommandLine(const std::wstring& copyPath, const std::wstrin
     if (const ParsedOption* language = FindOption(options, kLanguageOption))
         line += L" /exelang " + language->value;
     return line + passThrough;
+}
+
+namespace {
+
+struct FileIdentity {
+    DWORD volume;
+    DWORD indexHigh;
+    DWORD indexLow;
+    DWORD sizeHigh;
+    DWORD sizeLow;
+};
+
+std::optional<FileIdentity> IdentifyFile(const std::wstring& path)
+{
+    UniqueFileHandle file(::CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!file || !::GetFileInformationByHandle(file.Get(), &info) ||
+        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::nullopt;
+    return FileIdentity{info.dwVolumeSerialNumber, info.nFileIndexHigh, info.nFileIndexLow, info.nFileSizeHigh,
+                        info.nFileSizeLow};
+}
+
+bool IsSameFile(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.volume == b.volume && a.indexHigh == b.indexHigh && a.indexLow == b.indexLow;
+}
+
+}  // namespace
+
+bool IsRelaunchCopy(const std::wstring& runningPath, const std::wstring& originalPath, const std::wstring& tempFolder)
+{
+    const std::wstring name = GetFileName(originalPath);
+    if (name.empty())
+        return false;
+    // Compared as files, so that short names and letter case do not matter.
+    const std::optional<FileIdentity> running = IdentifyFile(runningPath);
+    const std::optional<FileIdentity> copy = IdentifyFile(tempFolder + name);
+    const std::optional<FileIdentity> original = IdentifyFile(originalPath);
+    return running && copy && original && IsSameFile(*running, *copy) && !IsSameFile(*running, *original) &&
+           running->sizeHigh == original->sizeHigh && running->sizeLow == original->sizeLow;
 }
 
 bool IsOnRemovableDrive(const std::wstring& modulePath)

@@ -15,3 +15,10 @@ std::wstring RelaunchCommandLine(const std::wstring& copyPath, const std::wstrin
 // True when the package files lie beside the executable on a drive that is no
 // fixed disk; a UNC path never asks for it.
 bool IsOnRemovableDrive(const std::wstring& modulePath);
+
+// True when the running executable is the temporary copy that a relaunch
+// makes of the original: the original's file name in the temporary folder
+// (given with its trailing backslash), another file than the original, and
+// of the same size. Only such a copy may delete itself; the file the user
+// started never is.
+bool IsRelaunchCopy(const std::wstring& runningPath, const std::wstring& originalPath, const std::wstring& tempFolder);

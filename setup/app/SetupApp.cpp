@@ -120,16 +120,25 @@ void SetupApp::OpenPackageAt(const std::wstring& path)
 void SetupApp::ExtractToFolder(const std::wstring& folder)
 {
     OpenPackageAt(GetModulePath());
-    // A relative folder names one below the current folder, not a folder
-    // that merely fails the existence test.
-    std::wstring absolute = folder.empty() ? folder : GetFullPath(folder);
-    archive_.SetExtractionFolder(FolderExists(absolute) ? absolute : GetDirectory(GetModulePath()));
+    // A relative folder names one below the current folder. A folder that is
+    // not there (a device, a file, nothing at all) is refused: falling back
+    // to another folder would write over what the user keeps there.
+    const std::wstring absolute = folder.empty() ? folder : GetFullPath(folder);
+    if (absolute.empty() || !FolderExists(absolute)) {
+        ShowErrorText(FormatTextById(IDS_EXTRACT_FOLDER_MISSING, {folder}), false);
+        exitCode = 1;
+        return;
+    }
+    archive_.SetExtractionFolder(absolute);
     if (int opened = archive_.Open()) {
         ReportErrorAndExit(opened);
         return;
     }
-    if ((archive_.Trailer().flags & (SfxExtractAllowed | SfxCompressedBeside)) == 0)
+    if ((archive_.Trailer().flags & (SfxExtractAllowed | SfxCompressedBeside)) == 0) {
+        ShowErrorById(IDS_EXTRACT_NOT_ALLOWED, false);
+        exitCode = 1;
         return;
+    }
     int result = archive_.ExtractAll(ui_.GetProgress());
     archive_.keepMode = SfxKeepMode::KeepAll;
     if (result != ExtractionResult::Done)
@@ -151,13 +160,19 @@ bool SetupApp::PrepareArchive()
     OpenPackageAt(GetModulePath());
     if (archive_.Open() != ExtractionResult::Done)
         return false;
+    bool folderChosen = false;
     if (archive_.Trailer().flags & SfxHasIni) {
         SetupOptions options;
         IniDocument document;
         ReadOptions(options, document);
         archive_.keepMode = static_cast<SfxKeepMode>(options.general.keepFiles);
         archive_.pack200 = options.general.packJars;
+        folderChosen = !options.GetExtractionFolder().empty();
     }
+    // What /extractlzma keeps and /deletelzma removes lies in the package's
+    // own folder, never loose in the temporary folder.
+    if (!folderChosen)
+        archive_.UsePackageFolder();
     return true;
 }
 
@@ -193,7 +208,9 @@ int SetupApp::Run()
     if (originalPath) {
         archive_.SetPackagePath(originalPath->value);
         SetSetupFolderText(GetDirectory(originalPath->value) + L"\\");
-        selfDelete_.path = GetModulePath();
+        // Only the copy a relaunch made deletes itself, never what the user started.
+        if (IsRelaunchCopy(GetModulePath(), originalPath->value, GetTempPathWithBackslash()))
+            selfDelete_.path = GetModulePath();
         ReplaceModulePath(originalPath->value);
     } else {
         archive_.SetPackagePath(GetModulePath());

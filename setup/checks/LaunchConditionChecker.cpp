@@ -152,16 +152,15 @@ std::span<const VersionRow> RowsFrom(std::span<const VersionRow> rows, const std
     return {first, rows.end()};
 }
 
-// The first row from the version named on whose entry the search finds; a
-// version that no row has refuses without a warning.
+// The first row from the version named on whose entry the search finds. A
+// version that no row has cannot be checked: it refuses with the same
+// warning, naming the version the package asks for.
 bool CheckComponentRows(LaunchConditionChecker& checker, const std::wstring& versionText,
                         std::span<const VersionRow> table, int searchType, unsigned stringId)
 {
     if (versionText.empty())
         return true;
     const std::span<const VersionRow> rows = RowsFrom(table, versionText);
-    if (rows.empty())
-        return false;
     const auto present = [&](const VersionRow& row) { return IsRowPresent(row, searchType); };
     return std::any_of(rows.begin(), rows.end(), present) || Refuse(checker, stringId, versionText);
 }

@@ -48,10 +48,12 @@ void ParseIniText(IniDocument& document, std::wstring_view text)
     document.sections.clear();
     if (!text.empty() && text.front() == kByteOrderMark)
         text.remove_prefix(1);
+    // Files written on other systems end their lines in LF or CR alone.
     while (!text.empty()) {
-        std::size_t end = std::min(text.find(L"\r\n"), text.size());
+        std::size_t end = std::min(text.find_first_of(L"\r\n"), text.size());
         ReadLine(document, text.substr(0, end));
-        text.remove_prefix(std::min(end + 2, text.size()));
+        const std::size_t separator = text.substr(end, 2) == L"\r\n" ? 2 : 1;
+        text.remove_prefix(std::min(end + separator, text.size()));
     }
 }
 

@@ -22,7 +22,7 @@ struct IniDocument {
     std::vector<IniSection> sections;
 };
 
-// Clears the document and reads the text: lines end with CR LF only; a
+// Clears the document and reads the text: lines end with CR LF, LF or CR; a
 // header's name is everything between its first "[" and its last "]"; an
 // entry splits at its first "=" with blanks trimmed on both sides; lines
 // before the first header and lines that are neither are ignored. A leading

@@ -9,12 +9,13 @@
 
 namespace {
 
-// An environment variable or a bracketed folder name that stayed as written
-// (an unknown name, an undefined variable, an unclosed reference, or a value
-// that itself holds a reference) would become a folder of that name.
-bool HoldsUnexpandedReference(std::wstring_view text)
+// A reference that stayed as written would become a folder of that name, and
+// one that an expanded value carried in would be expanded by the next reader.
+// Brackets, percent and exclamation signs of a legal name are not references.
+bool HoldsReference(std::wstring_view text)
 {
-    return text.find_first_of(L"%[]") != std::wstring_view::npos;
+    const SetupPathExpansion expansion = ExpandSetupPath(text);
+    return !expansion.complete || expansion.text != text;
 }
 
 bool IsDotName(std::wstring_view name)
@@ -36,7 +37,7 @@ bool NamesDotFolder(std::wstring_view text)
 
 bool FollowsFolderRule(std::wstring_view folder)
 {
-    return IsFullFolderPath(folder) && !HoldsUnexpandedReference(folder);
+    return IsFullFolderPath(folder) && !HoldsReference(folder);
 }
 
 }  // namespace
@@ -52,8 +53,9 @@ std::wstring ReadExtractionFolderValue(std::wstring_view text)
 
 std::wstring ExpandPackageFolder(std::wstring_view text)
 {
-    const std::wstring expanded = ResolveSetupPath(text);
-    if (!FollowsFolderRule(expanded))
+    const SetupPathExpansion expansion = ExpandSetupPath(text);
+    const std::wstring& expanded = expansion.text;
+    if (!expansion.complete || !FollowsFolderRule(expanded))
         return {};
     // Cleaning folds the doubled backslash an expansion that ends with one
     // leaves behind; what it gives must still follow the rule.
@@ -66,7 +68,7 @@ std::wstring ExpandPackageFolder(std::wstring_view text)
 
 std::wstring PackageSubfolder(std::wstring_view text)
 {
-    if (text.empty() || !IsPlainRelativePath(text) || HoldsUnexpandedReference(text))
+    if (text.empty() || !IsPlainRelativePath(text) || HoldsReference(text))
         return {};
     return std::wstring(text);
 }

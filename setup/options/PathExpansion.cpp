@@ -11,6 +11,8 @@
 
 #include <shlobj.h>
 
+#include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -108,6 +110,16 @@ bool ResolveShellFolder(std::wstring& name)
     return false;
 }
 
+constexpr std::wstring_view kFixedFolders[] = {L"SystemFolder", L"WindowsFolder", L"WindowsVolume", L"TempFolder",
+                                               L"SETUPEXEDIR"};
+
+bool IsKnownFolderName(std::wstring_view name)
+{
+    return std::find(std::begin(kFixedFolders), std::end(kFixedFolders), name) != std::end(kFixedFolders) ||
+           std::any_of(std::begin(kShellFolders), std::end(kShellFolders),
+                       [name](const ShellFolderName& shell) { return shell.name == name; });
+}
+
 bool ResolveFixedFolder(std::wstring& name)
 {
     std::wstring folder;
@@ -155,9 +167,10 @@ bool ResolveFolderName(std::wstring& name)
     return ResolveFixedFolder(name) || ResolveShellFolder(name);
 }
 
-std::wstring ResolveSetupPath(std::wstring_view text)
+SetupPathExpansion ExpandSetupPath(std::wstring_view text)
 {
-    std::wstring result;
+    SetupPathExpansion expansion;
+    std::wstring& result = expansion.text;
     std::size_t position = 0;
     for (std::size_t open; (open = text.find_first_of(kOpening, position)) != npos;) {
         result.append(text.substr(position, open - position));
@@ -166,16 +179,26 @@ std::wstring ResolveSetupPath(std::wstring_view text)
         std::size_t kind = kOpening.find(text[open]);
         std::size_t close = text.find(kClosing[kind], open + kind);
         if (close == npos) {
+            expansion.complete = false;
             position = open;
             break;
         }
         std::wstring name(text.substr(open + 1, close - open - 1));
-        if (ExpandReference(text[open], name))
+        // A bracketed name outside the table is plain text, as in "C:\Data [old]".
+        const bool known = text[open] != L'[' || IsKnownFolderName(name);
+        if (ExpandReference(text[open], name)) {
             result += name;
-        else
+        } else {
             result.append(text.substr(open, close - open + 1));
+            expansion.complete = expansion.complete && !known;
+        }
         position = close + 1;
     }
     result.append(text.substr(position));
-    return result;
+    return expansion;
+}
+
+std::wstring ResolveSetupPath(std::wstring_view text)
+{
+    return ExpandSetupPath(text).text;
 }

@@ -12,4 +12,6 @@ inline constexpr int LibraryMissing = 11;
 inline constexpr int LibraryFailed = 13;
 inline constexpr int Cancelled = 14;
 inline constexpr int JarUnpackCancelled = 16;
+// A path below the extraction folder would be longer than the system takes.
+inline constexpr int PathTooLong = 17;
 }  // namespace ExtractionResult

@@ -24,6 +24,8 @@ namespace {
 
 constexpr std::uint32_t kExternalHeaderSize = 8;
 constexpr std::wstring_view kMsiExtension = L".msi";
+// Names of run folders tried before extractions are given up.
+constexpr unsigned kRunFolderAttempts = 1000;
 // The installer takes its package and cabinets, the loader a language
 // library and the system a prerequisite's installer only by a path within
 // the system's limit. No folder is shorter than a drive root, so a longer
@@ -59,6 +61,27 @@ std::wstring JoinFolder(std::wstring folder, const std::wstring& name)
 
 SfxArchive::SfxArchive() : extractionFolder_(ToExtractionFolder(GetTempPathWithBackslash())) {}
 
+void SfxArchive::MakeRunFolder()
+{
+    // A folder of this run's own: nothing of the user's or of another run
+    // shares its names, and it goes once it is empty.
+    const std::wstring temp = ToExtractionFolder(GetTempPathWithBackslash());
+    const std::wstring stem = temp + L"setup-" + std::to_wstring(::GetCurrentProcessId()) + L"-";
+    for (unsigned attempt = 0; attempt < kRunFolderAttempts; ++attempt) {
+        std::wstring folder = stem + std::to_wstring(attempt);
+        if (::CreateDirectoryW(folder.c_str(), nullptr)) {
+            folderList_.paths.insert(folderList_.paths.begin(), folder);
+            extractionFolder_ = WithBackslash(folder);
+            return;
+        }
+        if (::GetLastError() != ERROR_ALREADY_EXISTS)
+            break;
+    }
+    // Never the temporary folder itself: the first extraction makes this one
+    // if the system lets it, or fails.
+    extractionFolder_ = stem + L"unavailable\\";
+}
+
 SfxArchive::~SfxArchive()
 {
     if (!opened_)
@@ -82,13 +105,16 @@ void SfxArchive::SetPackagePath(const std::wstring& path)
 void SfxArchive::SetExtractionFolder(const std::wstring& folder)
 {
     const std::wstring next = ToExtractionFolder(folder);
-    if (next.empty() || next == extractionFolder_)
+    if (next.empty())
+        return;
+    runFolderWanted_ = false;
+    if (next == extractionFolder_)
         return;
     for (SfxFileEntry& entry : entries_) {
-        if (entry.extracted) {
+        if (entry.extracted && entry.created)
             deleteList_.paths.push_back(extractionFolder_ + entry.name);
-            entry.extracted = false;
-        }
+        entry.extracted = false;
+        entry.created = false;
     }
     extractionFolder_ = next;
 }
@@ -100,6 +126,8 @@ void SfxArchive::SetExtractionSubfolder(const std::wstring& name)
 
 int SfxArchive::Open()
 {
+    if (runFolderWanted_ && !opened_)
+        MakeRunFolder();
     AddBackslash(extractionFolder_);
     file_.Reset(::CreateFileW(packagePath_.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -163,8 +191,10 @@ int SfxArchive::FindTrailer()
 int SfxArchive::ReadName(std::int64_t& position, std::uint32_t length, std::wstring& name)
 {
     const std::uint64_t bytes = std::uint64_t{length} * sizeof(wchar_t);
-    if (length == 0 || length > kLongestName || bytes > static_cast<std::uint64_t>(fileSize_ - position))
+    if (length == 0 || bytes > static_cast<std::uint64_t>(fileSize_ - position))
         return ExtractionResult::Corrupted;
+    if (length > kLongestName)
+        return ExtractionResult::PathTooLong;
     name.resize(length);
     if (!ReadAt(position, name.data(), static_cast<std::uint32_t>(bytes)))
         return ExtractionResult::ReadError;
@@ -301,7 +331,7 @@ ExtractedPath SfxArchive::ExtractLanguageDll(int languageId)
         if (entries_[i].record.type != SfxType::LanguageLibrary || entries_[i].name != name)
             continue;
         const std::wstring path = extractionFolder_ + name;
-        return {path, FitsPathLimit(path) ? ExtractEntry(i, {}) : ExtractionResult::Corrupted};
+        return {path, FitsPathLimit(path) ? ExtractEntry(i, {}) : ExtractionResult::PathTooLong};
     }
     return {{}, ExtractionResult::ReadError};
 }
@@ -342,7 +372,7 @@ ExtractedPath SfxArchive::ExtractMsi(const ExtractionCallbacks& callbacks)
             return ExtractCompressedMain(callbacks);
         const SfxExternalEntry* msi = FindExternal(SfxExternalKey::Msi);
         const std::wstring path = msi ? packageFolder_ + msi->name : std::wstring();
-        return {path, FitsPathLimit(path) ? ExtractionResult::Done : ExtractionResult::Corrupted};
+        return {path, FitsPathLimit(path) ? ExtractionResult::Done : ExtractionResult::PathTooLong};
     }
     const bool compressed = trailer_.flags & SfxCompressedMain;
     const std::uint32_t group = compressed ? SfxGroup::CompressedMain : SfxGroup::Main;
@@ -352,7 +382,7 @@ ExtractedPath SfxArchive::ExtractMsi(const ExtractionCallbacks& callbacks)
     if (compressed)
         ReplaceLastExtension(path, kMsiExtension);
     if (!FitsPathLimit(path))
-        return {path, ExtractionResult::Corrupted};
+        return {path, ExtractionResult::PathTooLong};
     return {path, ExtractGroups({group}, callbacks)};
 }
 
@@ -380,7 +410,7 @@ int SfxArchive::ExtractGroups(const std::vector<std::uint32_t>& groups, const Ex
     for (const SfxFileEntry& entry : entries_) {
         if (std::find(groups.begin(), groups.end(), entry.record.group) != groups.end() &&
             !FitsPathLimit(extractionFolder_ + entry.name))
-            return ExtractionResult::Corrupted;
+            return ExtractionResult::PathTooLong;
     }
     return ExtractGroupEntries(groups, callbacks);
 }
@@ -434,7 +464,8 @@ int SfxArchive::ReadyExtractionLibrary(std::wstring& path)
         return ExtractionResult::Done;
     if (int result = ExtractEntry(static_cast<std::size_t>(library - entries_.data()), {}))
         return result;
-    deleteList_.paths.push_back(path);
+    if (library->created)
+        deleteList_.paths.push_back(path);
     return ExtractionResult::Done;
 }
 
@@ -525,11 +556,10 @@ bool SfxArchive::CreateFoldersFor(const std::wstring& path, bool namesFolder)
     std::vector<std::wstring> created;
     if (folders_.Make(namesFolder ? path : GetDirectory(path), &created) != 0)
         return false;
-    // The extraction folder itself, when this made it, is never removed.
-    for (std::wstring& folder : created) {
-        if (IsStrictlyBelow(folder, extractionFolder_))
-            folderList_.paths.push_back(std::move(folder));
-    }
+    // The extraction folder and the folders above it too, when this run made
+    // them: each goes at the end once it is empty.
+    for (std::wstring& folder : created)
+        folderList_.paths.push_back(std::move(folder));
     return true;
 }
 
@@ -549,6 +579,7 @@ int SfxArchive::ExtractEntry(std::size_t index, const ExtractionCallbacks& callb
     }
     if (!CreateFoldersFor(path))
         return ExtractionResult::ReadError;
+    const bool existed = ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
     int result;
     {
         UniqueFileHandle target(::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
@@ -563,8 +594,9 @@ int SfxArchive::ExtractEntry(std::size_t index, const ExtractionCallbacks& callb
         return result;
     }
     entry.extracted = true;
+    entry.created = !existed;
     // Language libraries go at destruction whatever the keep mode.
-    if (entry.record.type == SfxType::LanguageLibrary)
+    if (entry.record.type == SfxType::LanguageLibrary && entry.created)
         deleteList_.paths.push_back(path);
     return ExtractionResult::Done;
 }
@@ -577,6 +609,12 @@ std::uint64_t SfxArchive::SumEntrySizes(const std::vector<std::size_t>& indices)
             sum += entries_[index].record.size;
     }
     return sum;
+}
+
+void SfxArchive::DeleteAtEnd(const std::wstring& path)
+{
+    if (!path.empty())
+        deleteList_.paths.push_back(path);
 }
 
 void SfxArchive::MarkExtracted(std::size_t index, bool done)
@@ -609,9 +647,26 @@ bool SfxArchive::CreatedThisRun(const std::wstring& folder) const
     return false;
 }
 
+void SfxArchive::UsePackageFolder()
+{
+    const std::wstring name = GetExtractionSubfolder();
+    if (name.empty())
+        return;
+    const std::wstring temp = GetTempPathWithBackslash();
+    // A package unpacked beside the executable goes into that subfolder by itself.
+    SetExtractionFolder((trailer_.flags & SfxCompressedBeside) ? temp : temp + name);
+    ownFolder_ = ToExtractionFolder(temp + name);
+}
+
 int SfxArchive::RemoveExtractionFolder()
 {
     folders_.Forget();
+    if (!ownFolder_.empty()) {
+        // The package's own folder: an earlier run put there what it holds.
+        DeleteFolderContents(ownFolder_);
+        ::RemoveDirectoryW(ownFolder_.c_str());
+        return ExtractionResult::Done;
+    }
     const std::wstring target = ExtractionFolderTarget();
     // A folder this run made below the extraction folder holds only what this
     // run put there. Any other folder, the extraction folder itself among
@@ -623,7 +678,8 @@ int SfxArchive::RemoveExtractionFolder()
     for (SfxFileEntry& entry : entries_) {
         const std::wstring path = extractionFolder_ + entry.name;
         if (entry.extracted && IsStrictlyBelow(path, target)) {
-            ::DeleteFileW(path.c_str());
+            if (entry.created)
+                ::DeleteFileW(path.c_str());
             entry.extracted = false;
         }
     }
@@ -637,7 +693,8 @@ void SfxArchive::CleanUp()
     // The folders this run created go with the folder list once they are empty.
     for (SfxFileEntry& entry : entries_) {
         if (entry.extracted && IsDeletedAtCleanUp(entry, keepMode)) {
-            ::DeleteFileW((extractionFolder_ + entry.name).c_str());
+            if (entry.created)
+                ::DeleteFileW((extractionFolder_ + entry.name).c_str());
             entry.extracted = false;
         }
     }

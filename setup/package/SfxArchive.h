@@ -46,13 +46,16 @@ public:
 
     // The executable that holds the package; the running one when empty.
     void SetPackagePath(const std::wstring& path);
-    // Entries extracted under the old folder are forgotten: they go to the
-    // delete list. A relative folder is made absolute.
+    // Until this is called, Open makes a new folder of the run's own below
+    // the temporary folder and extracts there. Entries this run extracted
+    // under the old folder are forgotten: they go to the delete list. A
+    // relative folder is made absolute.
     void SetExtractionFolder(const std::wstring& folder);
     // Only a plain folder name is taken; anything else leaves the name empty.
     void SetExtractionSubfolder(const std::wstring& name);
 
-    // Done, ReadError, OutOfMemory or Corrupted.
+    // Done, ReadError, OutOfMemory, Corrupted, or PathTooLong for a name longer
+    // than any path the system takes.
     int Open();
 
     std::wstring GetDigest() const;
@@ -65,13 +68,22 @@ public:
     ExtractedPath ExtractMsi(const ExtractionCallbacks& callbacks);
     int ExtractAll(const ExtractionCallbacks& callbacks);
     // Every entry of the groups not extracted yet, for the next step to take
-    // by path: Corrupted, and nothing extracted, when a path would be longer
+    // by path: PathTooLong, and nothing extracted, when a path would be longer
     // than the system takes.
     int ExtractGroups(const std::vector<std::uint32_t>& groups, const ExtractionCallbacks& callbacks);
     int ExtractEntry(std::size_t index, const ExtractionCallbacks& callbacks);
     std::uint64_t SumEntrySizes(const std::vector<std::size_t>& indices) const;
+    // The package's own folder below the temporary folder, named by its
+    // extraction subfolder, becomes where it unpacks: the compressed package
+    // that one run extracts and keeps, a later one removes whole by
+    // RemoveExtractionFolder. Nothing when the package has no such name.
+    void UsePackageFolder();
     int RemoveExtractionFolder();
     void CleanUp();
+
+    // A temporary file of this run that is deleted at destruction, after
+    // the extracted files; an empty path is ignored.
+    void DeleteAtEnd(const std::wstring& path);
 
     // Called by the extraction job for each entry it has written.
     virtual void MarkExtracted(std::size_t index, bool done);
@@ -90,6 +102,7 @@ public:
     bool (*hasEnoughDiskSpace)(const std::wstring& folder, std::uint64_t bytes) = HasEnoughDiskSpace;
 
 private:
+    void MakeRunFolder();
     int FindTrailer();
     int ReadFileTable();
     int ReadExternalTable();
@@ -159,6 +172,9 @@ private:
     CleanupList folderList_{CleanupMode::Folders};
     CleanupList deleteList_{CleanupMode::Files};
     bool opened_ = false;
+    bool runFolderWanted_ = true;
+    // Set by UsePackageFolder.
+    std::wstring ownFolder_;
     std::wstring extractionSubfolder_;
     FolderMaker folders_;
     // The plain entries of the extraction under way: their bytes, and whether

@@ -95,6 +95,8 @@ struct SfxFileEntry {
     SfxFileRecord record;
     std::wstring name;
     bool extracted = false;
+    // This run made the file: one that was there before is never deleted.
+    bool created = false;
 };
 
 struct SfxExternalEntry {

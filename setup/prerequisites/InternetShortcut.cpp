@@ -17,9 +17,10 @@ std::wstring WriteInternetShortcut(const std::wstring& url)
     return WriteNewFile(path, text) ? path : std::wstring();
 }
 
-void OpenInternetShortcut(const std::wstring& url)
+std::wstring OpenInternetShortcut(const std::wstring& url)
 {
     const std::wstring path = WriteInternetShortcut(url);
     if (!path.empty())
         ::ShellExecuteW(nullptr, L"open", path.c_str(), nullptr, nullptr, SW_SHOW);
+    return path;
 }

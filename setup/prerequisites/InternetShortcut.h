@@ -8,5 +8,6 @@
 // empty when it could not be written.
 std::wstring WriteInternetShortcut(const std::wstring& url);
 // Writes the shortcut and opens it through the shell; any failure is silent.
-// The file stays, for the browser may read it after this returns.
-void OpenInternetShortcut(const std::wstring& url);
+// The browser may read the file after this returns: the caller deletes the
+// file it gives (empty when none was written) at the end of the run.
+std::wstring OpenInternetShortcut(const std::wstring& url);

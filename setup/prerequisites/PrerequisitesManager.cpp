@@ -126,8 +126,14 @@ bool PrerequisitesManager::AnyOpenSite() const
 bool PrerequisitesManager::AreRequiredMet() const
 {
     for (std::size_t i = 0; i < options.prerequisites.size(); ++i) {
+        if (!HasOptionLetter(At(i), L'm'))
+            continue;
+        // Unchecking does not make a mandatory prerequisite any less missing:
+        // a failed download unchecks it.
         const PrerequisiteAction action = GetAction(i);
-        if (HasOptionLetter(At(i), L'm') && action != kActionNothing && action != kActionSkip)
+        const int state = At(i).state;
+        if ((action != kActionNothing && action != kActionSkip) || state == kPrerequisiteFromPackage ||
+            state == kPrerequisiteToDownload || state == kPrerequisiteOpenSite)
             return false;
     }
     return true;
@@ -186,8 +192,13 @@ void PrerequisitesManager::OpenSites(ProgressSink* sink)
                 return;
             sink->SetItemText(FormatText(format, {At(i).name}).c_str());
         }
-        OpenInternetShortcut(At(i).source);
+        OpenSite(At(i).source);
     }
+}
+
+void PrerequisitesManager::OpenSite(const std::wstring& url)
+{
+    archive.DeleteAtEnd(OpenInternetShortcut(url));
 }
 
 int PrerequisitesManager::PrepareInstalls(bool noUi)

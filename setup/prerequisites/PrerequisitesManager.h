@@ -53,7 +53,7 @@ public:
     void Refresh();
     bool AnyWorkLeft() const;
     bool AnyOpenSite() const;
-    // No mandatory prerequisite is left to do.
+    // No mandatory prerequisite is left to do or still missing, checked or not.
     bool AreRequiredMet() const;
 
     // The sink may be null everywhere: a quiet run shows nothing.
@@ -61,6 +61,8 @@ public:
     // are then not attempted.
     int DownloadAll(ProgressSink* sink);
     void OpenSites(ProgressSink* sink);
+    // One web site in the user's browser; its shortcut file goes at the end of the run.
+    void OpenSite(const std::wstring& url);
     // Lists the installers to run and extracts those stored in the package;
     // 0 or the extraction's result.
     int PrepareInstalls(bool noUi);

@@ -75,6 +75,8 @@ unsigned SetupErrorMessageId(int resultCode) noexcept
         return IDS_ARCHIVE_UNSUPPORTED_VERSION;
     case 7:
         return IDS_INSTALLER_NOT_STARTED;
+    case 17:
+        return IDS_PATH_TOO_LONG;
     default:
         return IDS_EXTRACTION_ERROR;
     }

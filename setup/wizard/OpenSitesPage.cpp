@@ -2,7 +2,6 @@
 
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
-#include "setup/prerequisites/InternetShortcut.h"
 #include "setup/prerequisites/PrerequisitesManager.h"
 #include "setup/ui/ListViewItems.h"
 #include "setup/ui/ListViewStyle.h"
@@ -145,7 +144,7 @@ std::optional<LRESULT> OpenSitesPage::HandlePageMessage(UINT message, WPARAM wPa
             return std::nullopt;
         const std::wstring url = UrlOf(reinterpret_cast<const NMITEMACTIVATE&>(header).iItem);
         if (!url.empty())
-            OpenInternetShortcut(url);
+            sheet.manager.OpenSite(url);
         return 0;
     }
     case WM_CONTEXTMENU:
@@ -158,7 +157,7 @@ std::optional<LRESULT> OpenSitesPage::HandlePageMessage(UINT message, WPARAM wPa
         case IDC_MENU_OPEN_IN_BROWSER: {
             const std::wstring url = SelectedUrl();
             if (!url.empty())
-                OpenInternetShortcut(url);
+                sheet.manager.OpenSite(url);
             return 0;
         }
         case IDC_MENU_COPY_URL:

@@ -163,8 +163,6 @@ TEST_F(Bootstrapper, ExtractWritesEveryEntryAndKeepsThem)
     } cases[] = {
         {L"/extract:\"" + (work_ / L"absolute").wstring() + L"\"", work_ / L"absolute"},
         {L"/extract:relative", work_ / L"relative"},
-        // A folder that does not exist: the executable's own folder.
-        {L"/extract:missing", work_},
     };
     fs::path exe = Place(L"good");
     for (const Case& c : cases) {
@@ -178,13 +176,51 @@ TEST_F(Bootstrapper, ExtractWritesEveryEntryAndKeepsThem)
     }
 }
 
-TEST_F(Bootstrapper, ExtractOnAPackageThatDoesNotAllowItEndsSilently)
+// Nothing is written anywhere else instead: a file of an entry's name beside
+// the executable stays as the user left it.
+TEST_F(Bootstrapper, ExtractToAFolderThatIsNotThereSaysSoAndWritesNothing)
+{
+    std::ofstream(work_ / L"product.msi") << "the user's";
+    std::ofstream(work_ / L"a file") << "not a folder";
+    struct Case {
+        std::wstring arguments;
+        std::wstring folder;
+    } cases[] = {
+        {L"/extract:missing", L"missing"},
+        {L"/extract:\"" + (work_ / L"no such").wstring() + L"\"", (work_ / L"no such").wstring()},
+        {L"/extract:", L""},
+        {L"/extract:\"", L""},
+        {L"/extract:NUL", L"NUL"},
+        {L"/extract:CON", L"CON"},
+        {L"/extract:\"a file\"", L"a file"},
+    };
+    fs::path exe = Place(L"good");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.arguments));
+        ChildProcess setup(exe.wstring(), {.arguments = c.arguments});
+        std::optional<MessageBoxWindow> box = WaitForMessageBox(setup);
+        ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
+        EXPECT_EQ(box->text, L"The folder " + c.folder + L" does not exist.");
+        ASSERT_TRUE(box->Press(IDOK));
+        std::optional<DWORD> code = RunToEnd(setup);
+        ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+        EXPECT_EQ(*code, 1u);
+        EXPECT_EQ(ReadAll(work_ / L"product.msi"), "the user's");
+        EXPECT_FALSE(fs::exists(work_ / L"cabs"));
+    }
+}
+
+TEST_F(Bootstrapper, ExtractOnAPackageThatDoesNotAllowItSaysSo)
 {
     fs::path exe = Place(L"no_extract");
     ChildProcess setup(exe.wstring(), {.arguments = L"/extract:" + work_.wstring()});
+    std::optional<MessageBoxWindow> box = WaitForMessageBox(setup);
+    ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(box->text, L"This package cannot be extracted.");
+    ASSERT_TRUE(box->Press(IDOK));
     std::optional<DWORD> code = RunToEnd(setup);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
-    EXPECT_EQ(*code, 0u);
+    EXPECT_EQ(*code, 1u);
     EXPECT_FALSE(fs::exists(work_ / L"product.msi"));
 }
 
@@ -268,6 +304,40 @@ TEST_F(Bootstrapper, DeleteCompressedLeavesUnrelatedFilesOfTheTemporaryFolder)
     fs::remove(unrelated);
 }
 
+std::vector<fs::path> FolderNames(const fs::path& folder)
+{
+    std::vector<fs::path> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What /extractlzma keeps lies in a folder of the package's own below the
+// temporary folder, never loose in it, and /deletelzma removes that folder.
+TEST_F(Bootstrapper, ExtractCompressedKeepsThePackageInItsOwnFolderThatDeleteCompressedRemoves)
+{
+    wchar_t buffer[MAX_PATH];
+    const fs::path temp(std::wstring(buffer, ::GetTempPathW(MAX_PATH, buffer)));
+    const fs::path exe = Place(L"good");
+    const std::vector<fs::path> before = FolderNames(temp);
+    ChildProcess extract(exe.wstring(), {.arguments = L"/extractlzma"});
+    std::optional<DWORD> code = RunToEnd(extract);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(extract));
+    EXPECT_EQ(*code, 0u);
+    std::vector<fs::path> added;
+    const std::vector<fs::path> after = FolderNames(temp);
+    std::set_difference(after.begin(), after.end(), before.begin(), before.end(), std::back_inserter(added));
+    ASSERT_EQ(added.size(), 1u);
+    EXPECT_EQ(ReadAll(temp / added[0] / L"product.msi"), ReadAll(Content(L"product.msi")));
+
+    ChildProcess remove(exe.wstring(), {.arguments = L"/deletelzma"});
+    code = RunToEnd(remove);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(remove));
+    EXPECT_EQ(*code, 0u);
+    EXPECT_EQ(FolderNames(temp), before);
+}
+
 TEST_F(Bootstrapper, MainSequenceEndsWithTheCodeOfTheStepThatStopped)
 {
     struct Case {
@@ -281,8 +351,8 @@ TEST_F(Bootstrapper, MainSequenceEndsWithTheCodeOfTheStepThatStopped)
         // Without its MSI there is nothing to start the installation with.
         {L"no_msi", L"This archive is corrupted.", 1},
         // An MSI below 100 folders, and one below 1,000 levels: no installer takes such a path.
-        {L"long_name", L"This archive is corrupted.", 1},
-        {L"deep_name", L"This archive is corrupted.", 1},
+        {L"long_name", L"The path of a file of this package would be too long.", 1},
+        {L"deep_name", L"The path of a file of this package would be too long.", 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.package));
@@ -306,7 +376,7 @@ TEST_F(Bootstrapper, AQuietRunOfAPackageWhosePathsAreTooLongSaysSoAndExtractsNot
     for (const wchar_t* package : {L"long_name", L"deep_name"}) {
         SCOPED_TRACE(Narrow(package));
         ChildProcess quiet(Place(package).wstring(), {.arguments = L"/exenoui", .asDebugger = true});
-        EXPECT_TRUE(quiet.WaitForDebugOutput(L"This archive is corrupted.", kStateTimeout));
+        EXPECT_TRUE(quiet.WaitForDebugOutput(L"The path of a file of this package would be too long.", kStateTimeout));
         EXPECT_EQ(RunToEnd(quiet), std::optional<DWORD>(1));
         EXPECT_FALSE(fs::exists(extraction / L"zqd"));
         EXPECT_FALSE(fs::exists(extraction / L"d"));
@@ -574,6 +644,115 @@ TEST_F(RemovableDrive, ASetupStartedFromACdInstallsFromATemporaryCopyThatDeletes
     EXPECT_TRUE(WaitUntil([&] { return !RunValueExists(original); }));
     EXPECT_TRUE(fs::exists(cd / L"setup.exe"));
     EXPECT_TRUE(IsInstallFixtureInstalled());
+}
+
+std::vector<std::wstring> DeleteScripts(const fs::path& folder)
+{
+    std::vector<std::wstring> scripts;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        if (IsDeleteScript(entry.path().filename().wstring()))
+            scripts.push_back(entry.path().filename().wstring());
+    return scripts;
+}
+
+class DefaultExtraction : public Bootstrapper {
+protected:
+    void TearDown() override
+    {
+        RemoveInstallFixture();
+        Bootstrapper::TearDown();
+    }
+};
+
+// A run extracts into a folder of its own below the temporary folder and
+// removes it at the end, whether the installation succeeds or fails; the
+// user's files of the entries' names in the temporary folder stay as they were.
+TEST_F(DefaultExtraction, TheUsersFilesInTheTemporaryFolderAreNeitherOverwrittenNorDeleted)
+{
+    wchar_t buffer[MAX_PATH];
+    const fs::path temp(std::wstring(buffer, ::GetTempPathW(MAX_PATH, buffer)));
+    const auto runFolders = [&] {
+        std::vector<fs::path> folders;
+        for (const fs::path& name : FolderNames(temp))
+            if (name.wstring().starts_with(L"setup-"))
+                folders.push_back(name);
+        return folders;
+    };
+    const std::vector<fs::path> before = runFolders();
+    const struct {
+        const wchar_t* package;
+        DWORD exitCode;
+        bool installed;
+    } cases[] = {
+        {L"stored_no", 0, true},
+        {L"stored_yes", static_cast<DWORD>(-1), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.package));
+        for (const wchar_t* name : {L"product.msi", L"data1.cab"})
+            std::ofstream(temp / name) << "the user's";
+        ChildProcess setup(Place(c.package).wstring(), {.arguments = L"/exenoui"});
+        std::optional<DWORD> code = RunToEnd(setup);
+        ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+        EXPECT_EQ(*code, c.exitCode);
+        EXPECT_EQ(IsInstallFixtureInstalled(), c.installed);
+        for (const wchar_t* name : {L"product.msi", L"data1.cab"}) {
+            EXPECT_EQ(ReadAll(temp / name), "the user's") << Narrow(name);
+            fs::remove(temp / name);
+        }
+        EXPECT_EQ(runFolders(), before);
+        RemoveInstallFixture();
+    }
+}
+
+class OriginalPath : public Bootstrapper {
+protected:
+    void TearDown() override
+    {
+        RemoveInstallFixture();
+        Bootstrapper::TearDown();
+    }
+};
+
+// Only the copy a relaunch made deletes itself: a setup told that it is its
+// own original, or that some other file is, writes no delete script and stays.
+TEST_F(OriginalPath, TheFileTheUserStartedIsNeverDeleted)
+{
+    wchar_t temp[MAX_PATH];
+    const fs::path tempFolder(std::wstring(temp, ::GetTempPathW(MAX_PATH, temp)));
+    wchar_t windows[MAX_PATH];
+    const fs::path notepad =
+        fs::path(std::wstring(windows, ::GetWindowsDirectoryW(windows, MAX_PATH))) / L"notepad.exe";
+    const struct {
+        const char* what;
+        bool readOnly;
+        bool itself;
+        DWORD exitCode;
+    } cases[] = {
+        {"itself", false, true, 0},
+        {"itself, read-only", true, true, 0},
+        {"another program", false, false, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::path exe = Place(L"beside");
+        fs::copy_file(Package(L"beside").parent_path() / L"product.msi", work_ / L"product.msi",
+                      fs::copy_options::overwrite_existing);
+        if (c.readOnly)
+            ::SetFileAttributesW(exe.c_str(), FILE_ATTRIBUTE_READONLY);
+        const std::vector<std::wstring> scriptsBefore = DeleteScripts(tempFolder);
+        const fs::path original = c.itself ? exe : notepad;
+        ChildProcess setup(exe.wstring(), {.arguments = L"/exenoui /OriginalPath:\"" + original.wstring() + L"\""});
+        std::optional<DWORD> code = RunToEnd(setup);
+        ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+        EXPECT_EQ(*code, c.exitCode);
+        EXPECT_EQ(IsInstallFixtureInstalled(), c.itself);
+        EXPECT_EQ(DeleteScripts(tempFolder), scriptsBefore);
+        EXPECT_TRUE(fs::exists(exe));
+        EXPECT_TRUE(fs::exists(notepad));
+        ::SetFileAttributesW(exe.c_str(), FILE_ATTRIBUTE_NORMAL);
+        RemoveInstallFixture();
+    }
 }
 
 }  // namespace

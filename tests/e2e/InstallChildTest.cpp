@@ -1,6 +1,7 @@
 // The whole run as a user starts it: setup.exe extracts its MSI, starts
 // itself again as the installation run, and ends with that run's result.
 
+#include "core/Handle.h"
 #include "tests/NarrowText.h"
 #include "tests/e2e/InstallFixture.h"
 #include "tests/harness/ChildProcess.h"
@@ -11,9 +12,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <tlhelp32.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
@@ -75,6 +79,48 @@ TEST_F(InstallChild, ACancelledBasicUiRunEndsWithMinusOneAndDeletesWhatItExtract
     EXPECT_EQ(RunToExit(Place(L"cancel-yes"), L"/exebasicui"), 0xFFFFFFFFu);
     EXPECT_FALSE(IsInstallFixtureInstalled());
     EXPECT_FALSE(fs::exists(ExtractedMsi()));
+}
+
+// The processes the parent started that still run.
+std::vector<DWORD> ChildrenOf(DWORD parent)
+{
+    std::vector<DWORD> children;
+    UniqueKernelHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = ::Process32FirstW(snapshot.Get(), &entry); more; more = ::Process32NextW(snapshot.Get(), &entry))
+        if (entry.th32ParentProcessID == parent)
+            children.push_back(entry.th32ProcessID);
+    return children;
+}
+
+// A child started as the installation run stays one: a command line it
+// cannot parse ends it with the parser's error, shown in a box only when the
+// run has a UI, and the parent ends with that code; nothing is installed.
+TEST_F(InstallChild, AChildThatCannotParseItsCommandLineEndsWithItsError)
+{
+    const fs::path setup = Place(L"cancel-no");
+    // Only the last placeholder becomes the package: "//" is no option.
+    const std::wstring badLine = L"// // |// /i // /x //";
+
+    EXPECT_EQ(RunToExit(setup.wstring(), L"/exenoui " + badLine), 0xE0000001u);
+    EXPECT_FALSE(IsInstallFixtureInstalled());
+
+    ChildProcess parent(setup.wstring(), {.arguments = L"/exebasicui " + badLine});
+    std::optional<Window> box;
+    WaitUntil([&] {
+        for (DWORD child : ChildrenOf(parent.Id()))
+            for (const Window& window : TopLevelWindows(child, {.className = L"#32770"}))
+                if (window.Child(0xFFFF) && window.Child(0xFFFF)->Text() == L"Invalid command line")
+                    box = window;
+        return box.has_value() || parent.HasExited();
+    });
+    ASSERT_TRUE(box) << Narrow(DescribeWindows(parent));
+    ASSERT_TRUE((MessageBoxWindow{*box, box->Text(), L"Invalid command line"}.Press(IDOK)));
+    std::optional<DWORD> code = parent.WaitForExit(kStateTimeout);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(parent));
+    EXPECT_EQ(*code, 0xE0000001u);
+    EXPECT_FALSE(IsInstallFixtureInstalled());
 }
 
 }  // namespace

@@ -263,8 +263,6 @@ struct LaunchCase {
     std::vector<std::wstring> conditions;
     // The warning of the condition that is not met; none when all are met.
     std::wstring warning = {};
-    // Refused without a warning.
-    bool silent = false;
     std::vector<RegistryEntry> registry = {};
     // Wine's name of the Windows release to run as; the prefix's own without one.
     std::wstring release = {};
@@ -286,7 +284,7 @@ void ExpectQuietRun(const std::wstring& program, const std::wstring& arguments, 
     std::vector<std::wstring> expected;
     if (!c.warning.empty())
         expected.push_back(c.warning);
-    else if (!c.silent)
+    else
         expected.push_back(kMet);
     EXPECT_EQ(probe.DebugOutput(), expected);
 }
@@ -308,8 +306,7 @@ void ExpectRunWithUi(const std::wstring& program, const std::wstring& arguments,
     const auto code = probe.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(probe));
     EXPECT_EQ(*code, 0u);
-    EXPECT_EQ(probe.DebugOutput(), c.warning.empty() && !c.silent ? std::vector<std::wstring>{kMet}
-                                                                  : std::vector<std::wstring>{});
+    EXPECT_EQ(probe.DebugOutput(), c.warning.empty() ? std::vector<std::wstring>{kMet} : std::vector<std::wstring>{});
 }
 
 void ExpectCases(const std::vector<LaunchCase>& cases)
@@ -357,10 +354,12 @@ TEST(LaunchConditions, NoConditionsAndTheOperatingSystem)
         {"the platform excluded", {L"MinWinNT64Ver=46", L"MinWinNT64Name=64-bit Windows"},
          Warning(L"can not be installed on 64-bit Windows")},
         {"Windows XP", {L"MinWinNT64Ver=43", L"MinWinNT64Name=Windows 7"},
-         Warning(L"can not be installed on systems earlier than Windows 7"), false, {}, L"winxp"},
-        {"Windows XP is code 25", {L"MinWinNT64Ver=25", L"MinWinNTVer=46"}, {}, false, {}, L"winxp"},
+         Warning(L"can not be installed on systems earlier than Windows 7"),
+         {}, L"winxp"},
+        {"Windows XP is code 25", {L"MinWinNT64Ver=25", L"MinWinNTVer=46"}, {}, {}, L"winxp"},
         {"Windows 98 takes the 9x minimum", {L"MinWin9xVer=9", L"MinWin9xName=Windows Me", L"MinWinNT64Ver=2"},
-         Warning(L"can not be installed on systems earlier than Windows Me"), false, {}, L"win98"},
+         Warning(L"can not be installed on systems earlier than Windows Me"),
+         {}, L"win98"},
     });
 }
 
@@ -373,21 +372,25 @@ TEST(LaunchConditions, BrowserWebServerAndFramework)
          Warning(L"can not be installed on systems with Internet Explorer version smaller than Internet Explorer 99")},
         {"no web server", {L"MinIISVer=6"},
          Warning(L"can not be installed on systems with Internet Information Services version smaller than 6")},
-        {"web server in the real system folder", {L"MinIISVer=6"}, {}, false, {}, {}, {}, {server64}},
+        {"web server in the real system folder", {L"MinIISVer=6"}, {}, {}, {}, {}, {server64}},
         {"web server too old", {L"MinIISVer=7"},
-         Warning(L"can not be installed on systems with Internet Information Services version smaller than 7"), false,
+         Warning(L"can not be installed on systems with Internet Information Services version smaller than 7"),
          {}, {}, {}, {server64}},
         {"web server only where a 32-bit process looks", {L"MinIISVer=6"},
-         Warning(L"can not be installed on systems with Internet Information Services version smaller than 6"), false,
+         Warning(L"can not be installed on systems with Internet Information Services version smaller than 6"),
          {}, {}, {}, {{L"inetinfo.exe", false}}},
-        {"the later framework counts", {L"MinDotNETVer=2.0"}, {}, false, {NumberValue(kDotNet + L"v3.5\\Install", 1)}},
-        {"the first framework", {L"MinDotNETVer=1.0"}, {}, false,
+        {"the later framework counts", {L"MinDotNETVer=2.0"}, {}, {NumberValue(kDotNet + L"v3.5\\Install", 1)}},
+        {"the first framework", {L"MinDotNETVer=1.0"}, {},
          {TextValue(L"SOFTWARE\\Microsoft\\.NETFramework\\policy\\v1.0\\3705", L"3321-3705")}},
         {"framework too old", {L"MinDotNETVer=3.5"},
-         Warning(L"can not be installed on systems with .NET Framework version smaller than 3.5"), false,
+         Warning(L"can not be installed on systems with .NET Framework version smaller than 3.5"),
          {NumberValue(kDotNet + L"v2.0.50727\\Install", 1), NumberValue(kDotNet + L"v3.5\\Install", 0)}},
-        {"framework version outside the table", {L"MinDotNETVer=2.0.50727"}, {}, true,
+        // A version outside the table cannot be checked: it is named in the warning.
+        {"framework version outside the table", {L"MinDotNETVer=2.0.50727"},
+         Warning(L"can not be installed on systems with .NET Framework version smaller than 2.0.50727"),
          {NumberValue(kDotNet + L"v2.0.50727\\Install", 1)}},
+        {"framework version 9.9", {L"MinDotNETVer=9.9"},
+         Warning(L"can not be installed on systems with .NET Framework version smaller than 9.9")},
     });
 }
 
@@ -413,15 +416,15 @@ TEST(LaunchConditions, ScreenColoursMemoryAdministratorAndConnection)
          Warning(L"can not be installed on systems with less physical memory than " + tooMuch + L" MB.")},
         {"an administrator", {L"AdminPrivileges=0"}},
         {"no administrator", {L"AdminPrivileges=1"}, Warning(L"requires administrative privileges to install."),
-         false, {}, {}, {L"/not-admin"}},
-        {"Windows 98 has no administrators", {L"AdminPrivileges=1"}, {}, false, {}, L"win98", {L"/not-admin"}},
-        {"a connection", {L"ActiveInternetConnection=1"}, {}, false, {}, {}, {L"/endpoint", open.Url()}},
-        {"the second address answers", {L"ActiveInternetConnection=1"}, {}, false, {}, {},
+         {}, {}, {L"/not-admin"}},
+        {"Windows 98 has no administrators", {L"AdminPrivileges=1"}, {}, {}, L"win98", {L"/not-admin"}},
+        {"a connection", {L"ActiveInternetConnection=1"}, {}, {}, {}, {L"/endpoint", open.Url()}},
+        {"the second address answers", {L"ActiveInternetConnection=1"}, {}, {}, {},
          {L"/endpoint", closed.Url(), L"/endpoint", open.Url()}},
         {"no connection", {L"ActiveInternetConnection="},
          Warning(L"requires an active Internet connection for installation. Please check your network configuration "
                  L"and proxy settings."),
-         false, {}, {}, {L"/endpoint", closed.Url()}},
+         {}, {}, {L"/endpoint", closed.Url()}},
         {"only the first condition not met is told", {L"MinScreenRes=2000x2000", L"MinColorQuality=64"},
          Warning(L"can not be installed on systems with screen resolution smaller than 2000x2000")},
     });
@@ -430,50 +433,55 @@ TEST(LaunchConditions, ScreenColoursMemoryAdministratorAndConnection)
 TEST(LaunchConditions, ReaderDirectXJavaOfficeAndXna)
 {
     ExpectCases({
-        {"a later reader counts", {L"MinAcrobatReaderVer=7"}, {}, false, {KeyEntry(kAcrobat + L"8.0\\InstallPath")}},
+        {"a later reader counts", {L"MinAcrobatReaderVer=7"}, {}, {KeyEntry(kAcrobat + L"8.0\\InstallPath")}},
         {"reader too old", {L"MinAcrobatReaderVer=9"},
-         Warning(L"can not be installed on systems with Acrobat Reader version smaller than 9"), false,
+         Warning(L"can not be installed on systems with Acrobat Reader version smaller than 9"),
          {KeyEntry(kAcrobat + L"8.0\\InstallPath")}},
-        {"reader version outside the table", {L"MinAcrobatReaderVer=10"}, {}, true,
+        {"reader version outside the table", {L"MinAcrobatReaderVer=10"},
+         Warning(L"can not be installed on systems with Acrobat Reader version smaller than 10"),
          {KeyEntry(kAcrobat + L"9.0\\InstallPath")}},
+        // Placeholders in the value are shown as they stand.
+        {"reader version that is no version", {L"MinAcrobatReaderVer=%s%n"},
+         Warning(L"can not be installed on systems with Acrobat Reader version smaller than %s%n")},
         {"the prefix's DirectX", {L"MinDirectXVer=9.0c"}},
         {"a name outside the table asks for any DirectX", {L"MinDirectXVer=9.0C"}},
         {"no DirectX at all", {L"MinDirectXVer=9.0C"},
-         Warning(L"can not be installed on systems with DirectX version smaller than 9.0C"), false,
+         Warning(L"can not be installed on systems with DirectX version smaller than 9.0C"),
          {MissingValue(kDirectX)}},
         {"DirectX 10 on Windows XP", {L"MinDirectXVer=10"},
-         Warning(L"can not be installed on systems with DirectX version smaller than 10"), false, {}, L"winxp"},
-        {"DirectX 10 comes with Windows Vista", {L"MinDirectXVer=10"}, {}, false, {MissingValue(kDirectX)}, L"vista"},
-        {"DirectX 10 comes with Windows 7", {L"MinDirectXVer=10"}, {}, false, {MissingValue(kDirectX)}},
+         Warning(L"can not be installed on systems with DirectX version smaller than 10"),
+         {}, L"winxp"},
+        {"DirectX 10 comes with Windows Vista", {L"MinDirectXVer=10"}, {}, {MissingValue(kDirectX)}, L"vista"},
+        {"DirectX 10 comes with Windows 7", {L"MinDirectXVer=10"}, {}, {MissingValue(kDirectX)}},
         {"DirectX 11 on Windows Vista", {L"MinDirectXVer=11"},
-         Warning(L"can not be installed on systems with DirectX version smaller than 11"), false, {}, L"vista"},
-        {"DirectX 11 comes with Windows 7", {L"MinDirectXVer=11"}, {}, false, {MissingValue(kDirectX)}},
-        {"DirectX 11 comes with later releases", {L"MinDirectXVer=11"}, {}, false, {MissingValue(kDirectX)},
+         Warning(L"can not be installed on systems with DirectX version smaller than 11"),
+         {}, L"vista"},
+        {"DirectX 11 comes with Windows 7", {L"MinDirectXVer=11"}, {}, {MissingValue(kDirectX)}},
+        {"DirectX 11 comes with later releases", {L"MinDirectXVer=11"}, {}, {MissingValue(kDirectX)},
          L"win10"},
-        {"a Java runtime", {L"MinJREVer=1.6"}, {}, false,
-         {KeyEntry(kJava + L"1.5"), KeyEntry(kJava + L"1.6.0_07")}},
+        {"a Java runtime", {L"MinJREVer=1.6"}, {}, {KeyEntry(kJava + L"1.5"), KeyEntry(kJava + L"1.6.0_07")}},
         {"Java runtime too old", {L"MinJREVer=1.7"},
-         Warning(L"can not be installed on systems with JRE version smaller than 1.7"), false,
+         Warning(L"can not be installed on systems with JRE version smaller than 1.7"),
          {KeyEntry(kJava + L"1.5"), KeyEntry(kJava + L"1.6.0_07")}},
-        {"Word 2003", {L"Office2003App=Microsoft Word"}, {}, false,
+        {"Word 2003", {L"Office2003App=Microsoft Word"}, {},
          {TextValue(kOffice + L"11.0\\Word\\InstallRoot\\Path", L"C:\\Office11")}},
         {"application names are case-sensitive", {L"Office2003App=microsoft word"},
-         Warning(L"cannot be installed on systems without microsoft word 2003"), false,
+         Warning(L"cannot be installed on systems without microsoft word 2003"),
          {TextValue(kOffice + L"11.0\\Word\\InstallRoot\\Path", L"C:\\Office11")}},
-        {"Groove 2007", {L"Office2007App=Microsoft Groove"}, {}, false,
+        {"Groove 2007", {L"Office2007App=Microsoft Groove"}, {},
          {TextValue(kOffice + L"12.0\\Groove\\InstallRoot\\Path", L"C:\\Office12")}},
         {"no Groove 2003", {L"Office2003App=Microsoft Groove"},
-         Warning(L"cannot be installed on systems without Microsoft Groove 2003"), false,
+         Warning(L"cannot be installed on systems without Microsoft Groove 2003"),
          {TextValue(kOffice + L"11.0\\Groove\\InstallRoot\\Path", L"C:\\Office11")}},
         {"Excel 2007 missing", {L"Office2007App=Microsoft Excel"},
-         Warning(L"cannot be installed on systems without Microsoft Excel 2007"), false,
+         Warning(L"cannot be installed on systems without Microsoft Excel 2007"),
          {TextValue(kOffice + L"11.0\\Excel\\InstallRoot\\Path", L"C:\\Office11")}},
-        {"a later XNA counts", {L"XNAFramework=2.0"}, {}, false,
-         {TextValue(kXna + L"v3.0\\NativeLibraryPath", L"C:\\Xna")}},
+        {"a later XNA counts", {L"XNAFramework=2.0"}, {}, {TextValue(kXna + L"v3.0\\NativeLibraryPath", L"C:\\Xna")}},
         {"XNA too old", {L"XNAFramework=3.0"},
-         Warning(L"can not be installed on systems with XNA Framework version smaller than 3.0"), false,
+         Warning(L"can not be installed on systems with XNA Framework version smaller than 3.0"),
          {TextValue(kXna + L"v2.0\\NativeLibraryPath", L"C:\\Xna")}},
-        {"XNA version outside the table", {L"XNAFramework=4.0"}, {}, true,
+        {"XNA version outside the table", {L"XNAFramework=4.0"},
+         Warning(L"can not be installed on systems with XNA Framework version smaller than 4.0"),
          {TextValue(kXna + L"v3.0\\NativeLibraryPath", L"C:\\Xna")}},
     });
 }

@@ -46,6 +46,22 @@ protected:
         return code;
     }
 
+    // Runs the setup with a mandatory prerequisite from the URL; its exit code.
+    std::optional<DWORD> RunWithMandatoryFrom(const std::wstring& url, const wchar_t* options)
+    {
+        WriteIni(work_ / L"setup.ini",
+                 L"[GeneralOptions]\nProductName=Download fixture\nOptions=" + std::wstring(options) + L"\n"
+                 L"[PREREQUISITES]\nApp1=Tool\n"
+                 L"[Tool]\nUrl=" + url + L"\nOptions=m\n"
+                 L"CommandLine=/log \"" + Log().wstring() + L"\"\n"
+                 L"SearchType1=0\nSearchString1=" + (work_ / L"absent.dll").wstring() + L"\n");
+        ChildProcess setup((work_ / L"setup.exe").wstring());
+        std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
+        if (!code)
+            ADD_FAILURE() << Narrow(DescribeWindows(setup));
+        return code;
+    }
+
     // Runs the setup with /exenoui and a prerequisite from the URL, without a
     // size or digest to check; its exit code, and whether any window of it
     // was seen meanwhile.
@@ -140,6 +156,31 @@ TEST_F(PrerequisiteDownload, AQuietRunWhosePrerequisiteCannotBeFetchedRunsNoInst
         EXPECT_TRUE(IsInstallFixtureInstalled());
         RemoveInstallFixture();
         EXPECT_FALSE(fs::exists(work_ / c.file));
+    }
+}
+
+// A mandatory prerequisite that cannot be fetched is still missing after the
+// step: the run stops with 1 and the product is not installed. (A closed port
+// ends the same way, after a minute of the product's retries.)
+TEST_F(PrerequisiteDownload, AMandatoryPrerequisiteThatCannotBeFetchedStopsTheRun)
+{
+    const struct {
+        const char* name;
+        std::wstring url;
+    } sources[] = {
+        {"no such file", servers_.Http(L"/status/404")},
+        {"an error answer", servers_.Http(L"/status/500")},
+    };
+    for (const auto& source : sources) {
+        for (const wchar_t* options : {L"q", L"b"}) {
+            SCOPED_TRACE(std::string(source.name) + " " + Narrow(options));
+            std::optional<DWORD> code = RunWithMandatoryFrom(source.url, options);
+            ASSERT_TRUE(code);
+            EXPECT_EQ(*code, 1u);
+            EXPECT_FALSE(fs::exists(Log()));
+            EXPECT_FALSE(IsInstallFixtureInstalled());
+            RemoveInstallFixture();
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 TEST(PlainFileName, OnlyNamesOfAFileInTheFolderItselfPass)
@@ -30,9 +32,23 @@ TEST(PlainFileName, OnlyNamesOfAFileInTheFolderItselfPass)
         {L"con.txt", false},
         {L"Lpt1 .dat", false},
         {L"COM9", false},
+        // The system would drop what ends them, or take them for a device.
+        {L"a.", false},
+        {L"x.msi...", false},
+        {L"zq ", false},
+        {L"CONIN$", false},
+        {L"conout$.txt", false},
+        {L"CLOCK$", false},
+        {L"COM\u00B9", false},
+        {L"LPT\u00B3.log", false},
+        {L"COM\u00B4", true},
+        {L"CONIN", true},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsPlainFileName(c.name), c.plain) << c.name;
+    // One name is at most 255 characters long.
+    EXPECT_TRUE(IsPlainFileName(std::wstring(255, L'n')));
+    EXPECT_FALSE(IsPlainFileName(std::wstring(256, L'n')));
 }
 
 TEST(PlainFileName, RelativePathsPassOnlyWhenEveryPartIsAPlainName)
@@ -58,6 +74,8 @@ TEST(PlainFileName, RelativePathsPassOnlyWhenEveryPartIsAPlainName)
         {L"file:stream", false},
         {L"\x01" L"file", false},
         {L"sub\\NUL", false},
+        {L"zq \\file", false},
+        {L"sub.\\file", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsPlainRelativePath(c.path), c.plain) << c.path;

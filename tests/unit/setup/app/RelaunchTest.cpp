@@ -1,5 +1,7 @@
 #include "setup/app/RelaunchCommandLine.h"
 #include "setup/app/SelfDeletingFile.h"
+#include "tests/NarrowText.h"
+#include "tests/unit/WorkFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -50,4 +52,38 @@ TEST(SelfDeleteScript, WaitsBetweenTriesAndDoublesPercentSigns)
               L":done\r\n"
               L"ATTRIB -r \"C:\\Temp\\EXE1.tmp.bat\" \r\n"
               L"del \"C:\\Temp\\EXE1.tmp.bat\" | cls");
+}
+
+class RelaunchCopy : public WorkFolder {};
+
+TEST_F(RelaunchCopy, OnlyACopyInTheTemporaryFolderOfAnotherFileOfTheSameSizeIsOne)
+{
+    MakeFolder(L"temp");
+    MakeFolder(L"cd");
+    MakeFile(L"temp\\setup.exe", "package");
+    MakeFile(L"cd\\setup.exe", "package");
+    MakeFile(L"cd\\other.exe", "package");
+    MakeFolder(L"cd\\bigger");
+    MakeFile(L"cd\\bigger\\setup.exe", "package and more");
+    const std::wstring temp = At(L"temp\\");
+    const struct {
+        const wchar_t* running;
+        const wchar_t* original;
+        bool copy;
+    } cases[] = {
+        {L"temp\\setup.exe", L"cd\\setup.exe", true},
+        // The file the user started names itself.
+        {L"temp\\setup.exe", L"temp\\setup.exe", false},
+        {L"cd\\setup.exe", L"cd\\setup.exe", false},
+        // Not where a relaunch puts its copy.
+        {L"cd\\setup.exe", L"temp\\setup.exe", false},
+        {L"temp\\setup.exe", L"cd\\other.exe", false},
+        {L"temp\\setup.exe", L"cd\\bigger\\setup.exe", false},
+        {L"temp\\setup.exe", L"cd\\missing.exe", false},
+        {L"temp\\setup.exe", L"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(std::wstring(c.running) + L" " + c.original));
+        EXPECT_EQ(IsRelaunchCopy(At(c.running), *c.original ? At(c.original) : L"", temp), c.copy);
+    }
 }

@@ -40,9 +40,12 @@ TEST(IniDocument, LinesHeadersAndEntries)
     } cases[] = {
         {L"\xFEFF[A]\r\nkey=value\r\n", {{L"A", {{L"key", L"value"}}}}},
         {L"[A]\r\nkey=value", {{L"A", {{L"key", L"value"}}}}},
-        // Only CR LF ends a line.
-        {L"[A]\r\na=1\nb=2\r\n", {{L"A", {{L"a", L"1\nb=2"}}}}},
-        {L"[A]\nkey=value\n", {}},
+        // CR LF, LF and CR alike end a line, mixed too; an empty line between
+        // is ignored.
+        {L"[A]\r\na=1\nb=2\r\n", {{L"A", {{L"a", L"1"}, {L"b", L"2"}}}}},
+        {L"[A]\nkey=value\n", {{L"A", {{L"key", L"value"}}}}},
+        {L"[A]\rkey=value\r", {{L"A", {{L"key", L"value"}}}}},
+        {L"[A]\n\r\nk=1\r\rk2=2\n[B]\rx=3", {{L"A", {{L"k", L"1"}, {L"k2", L"2"}}}, {L"B", {{L"x", L"3"}}}}},
         // Blanks around key, "=" and value go; the first "=" splits.
         {L"[A]\r\n \t key \t=  a = b  \r\n", {{L"A", {{L"key", L"a = b"}}}}},
         {L"[A]\r\n=no key\r\nno value=\r\n", {{L"A", {{L"", L"no key"}, {L"no value", L""}}}}},

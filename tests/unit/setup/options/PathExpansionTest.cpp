@@ -65,8 +65,11 @@ protected:
 TEST_F(PathExpansion, ReferencesAreExpandedOrStayAsWritten)
 {
     const std::wstring system = SystemFolder(), temp = TempFolder();
+    // Complete unless a reference stayed as written: a bracketed name outside
+    // the table is plain text.
     const struct {
         std::wstring text, expanded;
+        bool complete = true;
     } cases[] = {
         {L"[SystemFolder]msi.dll", system + L"msi.dll"},
         {L"[WindowsFolder]", WindowsFolder()},
@@ -82,23 +85,27 @@ TEST_F(PathExpansion, ReferencesAreExpandedOrStayAsWritten)
         // What cannot be expanded stays; a missing registry value is empty.
         {L"[NoSuchFolder]x", L"[NoSuchFolder]x"},
         {L"[systemfolder]x", L"[systemfolder]x"},
-        {L"%PATH_EXPANSION_UNDEFINED%\\x", L"%PATH_EXPANSION_UNDEFINED%\\x"},
-        {L"%%", L"%%"},
+        {L"%PATH_EXPANSION_UNDEFINED%\\x", L"%PATH_EXPANSION_UNDEFINED%\\x", false},
+        {L"%%", L"%%", false},
         {L"!HKCU\\Software\\PathExpansionTest\\Missing!\\file", L"\\file"},
         {L"!HKCU\\Software\\NoSuchKey\\Path!x", L"x"},
         // Unclosed references keep themselves and everything after them.
-        {L"50% of [TempFolder]", L"50% of [TempFolder]"},
-        {L"[SystemFolder]x[", system + L"x["},
-        {L"end[", L"end["},
+        {L"50% of [TempFolder]", L"50% of [TempFolder]", false},
+        {L"[SystemFolder]x[", system + L"x[", false},
+        {L"end[", L"end[", false},
         // "!" looks for its closing sign from the character after next.
-        {L"a!!b", L"a!!b"},
+        {L"a!!b", L"a!!b", false},
         // A reference inside another is not looked at.
         {L"[a%PATH_EXPANSION_TEST%]", L"[a%PATH_EXPANSION_TEST%]"},
         {L"", L""},
         {L"plain text", L"plain text"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(ResolveSetupPath(c.text), c.expanded) << Narrow(c.text);
+        const SetupPathExpansion expansion = ExpandSetupPath(c.text);
+        EXPECT_EQ(expansion.text, c.expanded) << Narrow(c.text);
+        EXPECT_EQ(expansion.complete, c.complete) << Narrow(c.text);
+    }
 }
 
 TEST_F(PathExpansion, EveryFolderNameOfTheTable)

@@ -433,8 +433,16 @@ TEST(SetupOptions, EveryFolderOptionFollowsTheFolderRuleOrKeepsItsDefault)
         {L"%FOLDER_TEST_A%%FOLDER_TEST_B%", L"", L""},
         {L"%FOLDER_TEST%\\App", L"", L""},
         {L"%NO_SUCH_FOLDER_TEST%\\App", L"", L""},
-        {L"[NoSuchFolder]App", L"", L""},
-        {L"C:\\Data [old]", L"", L""},
+        // Brackets and signs of a legal name are no references.
+        {L"[NoSuchFolder]App", L"", L"[NoSuchFolder]App"},
+        {L"C:\\Data [old]", L"C:\\Data [old]\\", L""},
+        {L"[TempFolder]Data [x]", temp + L"Data [x]\\", L""},
+        {L"Runtime [x86]", L"", L"Runtime [x86]"},
+        // Unclosed, or naming no variable: a reference left as written.
+        {L"C:\\Data 50%", L"", L""},
+        {L"C:\\Data [old", L"", L""},
+        {L"C:\\a%b\\c%d", L"", L""},
+        {L"redist\\%FOLDER_TEST_A%", L"", L""},
         {L"[TempFolder]a:b", L"", L""},
         {L"", L"", L""},
     };

@@ -216,6 +216,19 @@ TEST_F(SfxArchiveTest, HostilePackagesAreRefusedAndNothingIsWrittenOutsideTheExt
     }
 }
 
+TEST_F(SfxArchiveTest, NamesTheSystemWouldNotKeepAsGivenAreRefusedAtOpen)
+{
+    for (const wchar_t* kind : {L"trailing_dot", L"trailing_dots", L"trailing_blank", L"conin", L"conout", L"clock",
+                                L"superscript_port", L"superscript_printer"}) {
+        SCOPED_TRACE(Narrow(kind));
+        SfxArchive archive;
+        archive.SetPackagePath(PackageFixture(std::wstring(L"unkept_") + kind));
+        archive.SetExtractionFolder(At(kind));
+        EXPECT_EQ(archive.Open(), ExtractionResult::Corrupted);
+        EXPECT_TRUE(FolderTree(At(kind)).empty());
+    }
+}
+
 TEST_F(SfxArchiveTest, PathsThatNoInstallerCouldBeHandedAreRefusedBeforeAnythingIsExtracted)
 {
     // Names longer than any path the system takes end the open at once,
@@ -225,7 +238,7 @@ TEST_F(SfxArchiveTest, PathsThatNoInstallerCouldBeHandedAreRefusedBeforeAnything
         SfxArchive archive;
         archive.SetPackagePath(PackageFixture(name));
         archive.SetExtractionFolder(At(name));
-        EXPECT_EQ(archive.Open(), ExtractionResult::Corrupted);
+        EXPECT_EQ(archive.Open(), ExtractionResult::PathTooLong);
         EXPECT_TRUE(FolderTree(At(name)).empty());
     }
     // A name that fits a short folder: below a long one, neither the MSI nor
@@ -236,7 +249,7 @@ TEST_F(SfxArchiveTest, PathsThatNoInstallerCouldBeHandedAreRefusedBeforeAnything
         archive.SetPackagePath(PackageFixture(L"fitting_name"));
         archive.SetExtractionFolder(longFolder);
         ASSERT_EQ(archive.Open(), ExtractionResult::Done);
-        EXPECT_EQ(archive.ExtractMsi({}).result, ExtractionResult::Corrupted);
+        EXPECT_EQ(archive.ExtractMsi({}).result, ExtractionResult::PathTooLong);
         EXPECT_TRUE(FolderTree(At(L"long")).empty());
         EXPECT_EQ(archive.ExtractAll({}), ExtractionResult::Done);
         EXPECT_EQ(FolderTree(L"\\\\?\\" + longFolder).size(), 39u);
@@ -315,9 +328,10 @@ TEST_F(SfxArchiveTest, CompressedArchivesOfAPackageWithoutTheExtractionLibraryAr
 }
 
 // The files that stay after destruction, by package and keep mode. The
-// extraction folder is the temporary folder; it survives every mode, and so
-// do a file of its own and, when the package's folder was there before, that
-// folder's own file.
+// extraction folder is a folder of the run's own below the temporary folder;
+// it stays only while it holds something. Nothing else of the temporary
+// folder is touched, and when the package's folder was there before, that
+// folder's own file stays too.
 TEST(SfxArchiveKeepModes, DestructionDeletesWhatThisRunExtractedByKeepMode)
 {
     struct Case {
@@ -351,20 +365,24 @@ TEST(SfxArchiveKeepModes, DestructionDeletesWhatThisRunExtractedByKeepMode)
     };
     const std::wstring temp = GetTempPathWithBackslash();
     const std::wstring unrelated = temp + L"unrelated-keep-modes.txt";
-    const std::wstring folderOwnFile = temp + L"keepmodes\\own.txt";
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.package) + " mode " + std::to_string(static_cast<int>(c.mode)));
         UniqueFileHandle(::CreateFileW(unrelated.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        if (c.folderExisted) {
-            ::CreateDirectoryW((temp + L"keepmodes").c_str(), nullptr);
-            UniqueFileHandle(::CreateFileW(folderOwnFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr));
-        }
+        std::wstring folder;
         std::vector<std::wstring> extracted;
         {
             SfxArchive archive;
             archive.SetPackagePath(PackageFixture(c.package));
             ASSERT_EQ(archive.Open(), ExtractionResult::Done);
-            EXPECT_EQ(archive.ExtractionFolder(), L"\\\\?\\" + temp);
+            folder = std::wstring(WithoutLongPathPrefix(archive.ExtractionFolder()));
+            ASSERT_TRUE(IsStrictlyBelow(folder, temp)) << Narrow(folder);
+            EXPECT_TRUE(StartsWith(folder.substr(temp.size()), L"setup-")) << Narrow(folder);
+            EXPECT_EQ(folder.find(L'\\', temp.size()), folder.size() - 1) << Narrow(folder);
+            if (c.folderExisted) {
+                ::CreateDirectoryW((folder + L"keepmodes").c_str(), nullptr);
+                UniqueFileHandle(::CreateFileW((folder + L"keepmodes\\own.txt").c_str(), GENERIC_WRITE, 0, nullptr,
+                                               CREATE_ALWAYS, 0, nullptr));
+            }
             for (std::size_t i = 0; i < archive.Entries().size(); ++i) {
                 if (IsCompressedType(archive.Entries()[i].record.type))
                     continue;
@@ -375,7 +393,7 @@ TEST(SfxArchiveKeepModes, DestructionDeletesWhatThisRunExtractedByKeepMode)
         }
         std::vector<std::wstring> kept;
         for (const std::wstring& name : extracted) {
-            if (::GetFileAttributesW((temp + name).c_str()) != INVALID_FILE_ATTRIBUTES)
+            if (::GetFileAttributesW((folder + name).c_str()) != INVALID_FILE_ATTRIBUTES)
                 kept.push_back(name);
         }
         std::sort(kept.begin(), kept.end());
@@ -384,19 +402,90 @@ TEST(SfxArchiveKeepModes, DestructionDeletesWhatThisRunExtractedByKeepMode)
         const bool folderStays = c.folderExisted || std::any_of(c.kept.begin(), c.kept.end(), [](const auto& name) {
                                      return StartsWith(name, L"keepmodes\\");
                                  });
-        EXPECT_EQ(::GetFileAttributesW((temp + L"keepmodes").c_str()) != INVALID_FILE_ATTRIBUTES, folderStays);
-        EXPECT_EQ(::GetFileAttributesW((temp + L"keepmodes\\cabs").c_str()) != INVALID_FILE_ATTRIBUTES,
+        EXPECT_EQ(::GetFileAttributesW((folder + L"keepmodes").c_str()) != INVALID_FILE_ATTRIBUTES, folderStays);
+        EXPECT_EQ(::GetFileAttributesW((folder + L"keepmodes\\cabs").c_str()) != INVALID_FILE_ATTRIBUTES,
                   std::any_of(c.kept.begin(), c.kept.end(),
                               [](const auto& name) { return StartsWith(name, L"keepmodes\\cabs\\"); }));
+        EXPECT_EQ(::GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES, folderStays || !c.kept.empty());
         EXPECT_NE(::GetFileAttributesW(temp.c_str()), INVALID_FILE_ATTRIBUTES);
         EXPECT_NE(::GetFileAttributesW(unrelated.c_str()), INVALID_FILE_ATTRIBUTES);
-        EXPECT_EQ(::GetFileAttributesW(folderOwnFile.c_str()) != INVALID_FILE_ATTRIBUTES, c.folderExisted);
+        EXPECT_EQ(::GetFileAttributesW((folder + L"keepmodes\\own.txt").c_str()) != INVALID_FILE_ATTRIBUTES,
+                  c.folderExisted);
 
-        DeleteFolderContents(temp + L"keepmodes");
-        ::RemoveDirectoryW((temp + L"keepmodes").c_str());
-        ::DeleteFileW((temp + L"top.cab").c_str());
+        DeleteFolderContents(folder);
+        ::RemoveDirectoryW(folder.c_str());
     }
     ::DeleteFileW(unrelated.c_str());
+}
+
+// Two runs of packages with entries of the same names never share a file,
+// and a file of an entry's name that was in the folder before stays: only
+// what this run created goes.
+TEST_F(SfxArchiveTest, EachRunExtractsIntoAFolderOfItsOwnAndDeletesOnlyWhatItCreated)
+{
+    // The work folder lies in the temporary folder, beside where the entries
+    // went when the temporary folder itself was the extraction folder.
+    MakeFile(L"..\\product.msi", "the user's");
+    const std::wstring loose = At(L"..\\product.msi");
+    std::wstring firstFolder;
+    {
+        SfxArchive first;
+        SfxArchive second;
+        for (SfxArchive* archive : {&first, &second}) {
+            archive->SetPackagePath(PackageFixture(L"roundtrip"));
+            ASSERT_EQ(archive->Open(), ExtractionResult::Done);
+            ASSERT_EQ(archive->ExtractMsi({}).result, ExtractionResult::Done);
+        }
+        firstFolder = std::wstring(WithoutLongPathPrefix(first.ExtractionFolder()));
+        EXPECT_NE(first.ExtractionFolder(), second.ExtractionFolder());
+        EXPECT_TRUE(Exists(firstFolder + L"product.msi"));
+        first.keepMode = SfxKeepMode::DeleteAll;
+        second.keepMode = SfxKeepMode::DeleteAll;
+        // A temporary file of the run, such as a web site's shortcut, goes with it.
+        MakeFile(L"site.url");
+        first.DeleteAtEnd(At(L"site.url"));
+    }
+    EXPECT_FALSE(Exists(firstFolder));
+    EXPECT_FALSE(Exists(At(L"site.url")));
+    EXPECT_EQ(ReadWholeFile(loose), "the user's");
+    ::DeleteFileW(loose.c_str());
+
+    // A folder of the package's choice that holds a user's file of an entry's name.
+    MakeFolder(L"chosen");
+    MakeFile(L"chosen\\product.msi", "the user's");
+    {
+        SfxArchive archive;
+        archive.SetPackagePath(PackageFixture(L"roundtrip"));
+        archive.SetExtractionFolder(At(L"chosen"));
+        ASSERT_EQ(archive.Open(), ExtractionResult::Done);
+        ASSERT_EQ(archive.ExtractAll({}), ExtractionResult::Done);
+        archive.keepMode = SfxKeepMode::DeleteAll;
+    }
+    EXPECT_EQ(FolderTree(At(L"chosen")), std::vector<std::wstring>{L"product.msi"});
+}
+
+// The extraction folder and the folders above it that this run made go at
+// the end once they are empty; those that were there stay.
+TEST_F(SfxArchiveTest, TheFoldersARunMadeForItsExtractionFolderGoAtTheEnd)
+{
+    for (const wchar_t* keep : {L"", L"kept"}) {
+        SCOPED_TRACE(Narrow(keep));
+        MakeFolder(L"there");
+        if (*keep)
+            MakeFile(L"there\\own.txt");
+        {
+            SfxArchive archive;
+            archive.SetPackagePath(PackageFixture(L"roundtrip"));
+            archive.SetExtractionFolder(At(L"there\\new\\deep"));
+            ASSERT_EQ(archive.Open(), ExtractionResult::Done);
+            ASSERT_EQ(archive.ExtractMsi({}).result, ExtractionResult::Done);
+            EXPECT_TRUE(Exists(At(L"there\\new\\deep\\product.msi")));
+            archive.keepMode = SfxKeepMode::DeleteAll;
+        }
+        EXPECT_EQ(FolderTree(At(L"there")), *keep ? std::vector<std::wstring>{L"own.txt"} : std::vector<std::wstring>{});
+        DeleteFolderContents(At(L"there"));
+        ::RemoveDirectoryW(At(L"there").c_str());
+    }
 }
 
 }  // namespace

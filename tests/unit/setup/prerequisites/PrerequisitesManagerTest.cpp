@@ -192,7 +192,10 @@ TEST_F(PrerequisitesManagerTest, RequiredAreMetWhenNoMandatoryPrerequisiteIsLeft
         bool workLeft;
     } cases[] = {
         {L"m", kPrerequisiteFromPackage, true, false, true},
-        {L"m", kPrerequisiteFromPackage, false, true, false},
+        // Unchecked, as a failed download leaves it: still missing.
+        {L"m", kPrerequisiteFromPackage, false, false, false},
+        {L"m", kPrerequisiteToDownload, false, false, false},
+        {L"m", kPrerequisitePresent, false, true, false},
         {L"mr", kPrerequisiteOpenSite, true, false, true},
         {L"", kPrerequisiteFromPackage, true, true, true},
         // Checked, but not for this system: still not met.
