@@ -73,6 +73,10 @@
 #define IDS_DOWNLOAD_RETRY 65105
 #define IDS_HTTP_STATUS_ERROR 65106
 
+// The units of sizes in the user's language.
+#define IDS_UNIT_KILOBYTES 65160
+#define IDS_UNIT_MEGABYTES 65161
+
 #define IDI_SETUP 128
 
 // The bootstrapper's dialogs and their controls.
