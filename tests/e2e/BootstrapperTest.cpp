@@ -117,7 +117,7 @@ TEST_F(Bootstrapper, HelpShowsTheUsageBoxNamedAfterTheExecutable)
 std::wstring LanguageLine(LANGID language)
 {
     wchar_t name[128];
-    ::GetLocaleInfoW(MAKELCID(language, SORT_DEFAULT), LOCALE_SLANGUAGE, name, 128);
+    ::GetLocaleInfoW(MAKELCID(language, SORT_DEFAULT), LOCALE_SNATIVELANGNAME, name, 128);
     return std::to_wstring(language) + L"-" + name;
 }
 
