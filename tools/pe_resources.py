@@ -43,6 +43,7 @@ class Image:
             raise ResourceError("not a 32-bit executable")
         self.section_alignment, self.file_alignment = struct.unpack_from("<II", data, self.optional + 32)
         self.directories = self.optional + 96
+        self.directory_count = min(struct.unpack_from("<I", data, self.optional + 92)[0], 16)
         self.section_table = self.optional + optional_size
         self.sections = [self._section(i) for i in range(self.sections_count)]
 
@@ -185,7 +186,7 @@ def replace_resources(image_bytes, tree):
         struct.pack_into("<I", data, s["at"] + 12, s["rva"] + rva_delta)
         if s["raw"]:
             struct.pack_into("<I", data, s["at"] + 20, s["raw"] + raw_delta)
-    for index in range(16):
+    for index in range(image.directory_count):
         rva, size = image.directory(index)
         if index != DIRECTORY_RESOURCE and any(s["rva"] <= rva < s["rva"] + max(s["virtual_size"], 1) for s in later):
             struct.pack_into("<I", data, image.directories + 8 * index, rva + rva_delta)

@@ -53,8 +53,9 @@ LANGID PickBuiltInLanguage(const std::vector<LANGID>& builtIn, LANGID userLangua
 {
     if (Contains(builtIn, userLanguage))
         return userLanguage;
-    const auto sameLanguage = std::find_if(builtIn.begin(), builtIn.end(),
-                                           [&](LANGID language) { return SamePrimaryLanguage(language, userLanguage); });
+    const auto sameLanguage = std::find_if(builtIn.begin(), builtIn.end(), [&](LANGID language) {
+        return SamePrimaryLanguage(language, userLanguage);
+    });
     if (sameLanguage != builtIn.end())
         return *sameLanguage;
     return Contains(builtIn, kFallbackLanguage) ? kFallbackLanguage : 0;

@@ -91,12 +91,15 @@ void PrereqWizardSheet::EnableButton(int id, bool enabled)
         ::EnableWindow(::GetDlgItem(sheet, id), enabled);
         return;
     }
-    auto isOn = [&](int button) { return button == id ? enabled : ::IsWindowEnabled(::GetDlgItem(sheet, button)) != FALSE; };
+    auto isOn = [&](int button) {
+        return button == id ? enabled : ::IsWindowEnabled(::GetDlgItem(sheet, button)) != FALSE;
+    };
     const bool back = isOn(kWizardBack);
     const bool next = isOn(kWizardNext);
     const bool finish = isOn(kWizardFinish);
-    ::SendMessageW(sheet, PSM_SETWIZBUTTONS, 0,
-                   (back ? PSWIZB_BACK : 0) | (next ? PSWIZB_NEXT : 0) | (finish ? PSWIZB_FINISH : PSWIZB_DISABLEDFINISH));
+    const DWORD buttons =
+        (back ? PSWIZB_BACK : 0) | (next ? PSWIZB_NEXT : 0) | (finish ? PSWIZB_FINISH : PSWIZB_DISABLEDFINISH);
+    ::SendMessageW(sheet, PSM_SETWIZBUTTONS, 0, buttons);
     // Enter goes on with the page's step: the frame alone would make Finish
     // the default whenever it is enabled, which skips the prerequisites.
     ::SendMessageW(sheet, DM_SETDEFID, DefaultWizardButton(back, next, finish), 0);

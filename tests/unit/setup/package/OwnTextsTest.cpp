@@ -77,16 +77,16 @@ TEST(OwnTexts, TheIconAndTheRtfTextsAreThePackagesInEachLanguage)
     // A language's own file wins over the one for all.
     EXPECT_NE(rtf(219, 0x407).find("Die Lizenz der benannten Vorlage."), std::string::npos);
 
-    // The fixture's icon is 24 pixels wide, which the program's own is not.
-    HICON icon = static_cast<HICON>(::LoadImageW(module.Get(), MAKEINTRESOURCEW(128), IMAGE_ICON, 0, 0, LR_DEFAULTSIZE));
+    // The fixture's icon has one image, 24 pixels wide, which the program's own has not.
     HRSRC group = ::FindResourceW(module.Get(), MAKEINTRESOURCEW(128), RT_GROUP_ICON);
     ASSERT_TRUE(group);
     const auto* directory = static_cast<const BYTE*>(::LockResource(::LoadResource(module.Get(), group)));
     EXPECT_EQ(*reinterpret_cast<const WORD*>(directory + 4), 1);
     EXPECT_EQ(directory[6], 24);
-    EXPECT_TRUE(icon);
-    if (icon)
-        ::DestroyIcon(icon);
+    const WORD image = *reinterpret_cast<const WORD*>(directory + 6 + 12);
+    HRSRC found = ::FindResourceW(module.Get(), MAKEINTRESOURCEW(image), RT_ICON);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(::SizeofResource(module.Get(), found), *reinterpret_cast<const DWORD*>(directory + 6 + 8));
 }
 
 }  // namespace
