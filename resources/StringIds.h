@@ -77,6 +77,9 @@
 #define IDS_EXTRACT_FOLDER_MISSING 65120
 #define IDS_EXTRACT_NOT_ALLOWED 65121
 #define IDS_PATH_TOO_LONG 65122
+// The units of sizes in the user's language.
+#define IDS_UNIT_KILOBYTES 65160
+#define IDS_UNIT_MEGABYTES 65161
 
 #define IDI_SETUP 128
 

@@ -14,6 +14,7 @@
 
 find_program(PYTHON3_EXECUTABLE python3 REQUIRED)
 set(MAKE_PACKAGE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/make_package.py)
+set(MAKE_PACKAGE_MODULES ${CMAKE_CURRENT_LIST_DIR}/msi_database.py ${CMAKE_CURRENT_LIST_DIR}/pe_resources.py)
 
 function(make_setup_package target)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUTPUT;MANIFEST;SETUP" "ARGS;DEPENDS")
@@ -36,7 +37,7 @@ function(make_setup_package target)
     OUTPUT ${arg_OUTPUT}
     COMMAND ${PYTHON3_EXECUTABLE} ${MAKE_PACKAGE_SCRIPT} ${setup} ${arg_OUTPUT}
             --manifest ${arg_MANIFEST} --depfile ${depfile} ${arg_ARGS}
-    DEPENDS ${MAKE_PACKAGE_SCRIPT} ${arg_MANIFEST} ${arg_DEPENDS}
+    DEPENDS ${MAKE_PACKAGE_SCRIPT} ${MAKE_PACKAGE_MODULES} ${arg_MANIFEST} ${arg_DEPENDS}
     DEPFILE ${depfile}
     COMMENT "Making the setup executable ${arg_OUTPUT}"
     VERBATIM)

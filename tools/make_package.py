@@ -24,6 +24,9 @@ import struct
 import sys
 import unicodedata
 
+import msi_database
+import pe_resources
+
 TRAILER_SIZE = 76
 FORMAT_VERSION = 100
 MAGIC = b"QUOLMERSFX\0\0"
@@ -50,7 +53,15 @@ FLAGS = {
     "patch": 0x80,
 }
 FLAG_BESIDE = FLAGS["beside"]
+FLAG_INI = FLAGS["ini"]
 FLAG_CHECK_DIGEST = FLAGS["check-digest"]
+
+MSI_TYPE = 0
+MSI_KEY = 0
+SETUP_ICON = 128
+RTF_TYPE = "RTF_FILE"
+RTF_TEXTS = {"welcome": 210, "license": 219}
+VERSION_STRINGS = {"product_name": "ProductName", "company": "CompanyName", "description": "FileDescription"}
 
 # Values that do not fit the file and, multiplied by their record size in
 # 32-bit arithmetic, wrap around to a few bytes.
@@ -93,13 +104,16 @@ for _kind, _make in HOSTILE_NAMES.items():
     FILE_BREAKS["name-" + _kind] = _text
     EXTERNAL_BREAKS["external-name-" + _kind] = _text
 
-MANIFEST_KEYS = {"flags", "files", "external", "ini", "ini_utf8", "base_delta", "trailing", "break"}
+MANIFEST_KEYS = {"flags", "files", "external", "ini", "ini_utf8", "base_delta", "trailing", "break",
+                 "product_name", "company", "description", "version", "icon", "welcome", "license"}
 FILE_KEYS = {"group", "type", "flags", "name", "source"}
 EXTERNAL_KEYS = {"key", "name", "source"}
 
 USAGE = """%(prog)s SETUP_EXE OUTPUT_EXE [--manifest FILE]
        [--file GROUP TYPE FLAGS NAME SOURCE]... [--external KEY NAME [SOURCE]]...
-       [--ini FILE | --ini-utf8 FILE] [--flags LIST] [--base-delta N]
+       [--ini FILE | --ini-utf8 FILE] [--flags LIST] [--product-name TEXT]
+       [--company TEXT] [--description TEXT] [--version A.B.C.D] [--icon FILE]
+       [--welcome [LANGUAGE] FILE]... [--license [LANGUAGE] FILE]... [--base-delta N]
        [--trailing FILE] [--break KIND[@INDEX]]... [--depfile FILE]"""
 
 DESCRIPTION = "Appends a package to a copy of SETUP_EXE and writes it as OUTPUT_EXE."
@@ -126,11 +140,27 @@ entries:
           6 further compressed archive
 
 INI:
-  --ini stores the file's bytes as they are (the reader expects UTF-16LE,
-  lines ending in CR LF); --ini-utf8 re-encodes a UTF-8 text as UTF-16LE
-  with a byte-order mark and keeps its line ends. The INI becomes the first
-  file-table entry (group 0, type 3) named after the file, or, with the
-  flag "beside", external key 3 beside OUTPUT_EXE.
+  --ini-utf8 re-encodes a UTF-8 text as UTF-16LE with a byte-order mark and
+  ends its lines in CR LF, as the reader needs them; --ini stores the file's
+  bytes as they are (they must be UTF-16LE with CR LF line ends). The INI
+  becomes the first file-table entry (group 0, type 3) named after the file,
+  or, with the flag "beside", external key 3 beside OUTPUT_EXE. An INI needs
+  the flag "ini", and the flag "ini" needs an INI.
+
+the executable's own texts (its resources; the rest of the package is not
+touched by them):
+  --product-name is the name every window title and message shows ("<name>
+  Setup"); without it, the ProductName property of the package's MSI (a
+  file-table entry of type 0, or external key 0 with a SOURCE) when there
+  is one. --company, --description and --version (up to four numbers) set
+  the version resource's CompanyName, FileDescription and file and product
+  versions; --icon replaces the program's icon with an .ico file's images.
+  --welcome and --license take RTF files: the wizard's welcome text and the
+  licence its licence page shows (the setup options' letter "e"). Without
+  LANGUAGE the file serves every built-in language; with a language id
+  (1033 English, 1031 German, 1036 French, 3082 Spanish, 1040 Italian,
+  1046 Portuguese (Brazil), 1049 Russian, 1041 Japanese, 2052 Chinese
+  (Simplified), 1042 Korean) only that one, over the file for all.
 
 flags (--flags, names or numbers joined by ","; written exactly as given):
 %s
@@ -150,6 +180,9 @@ manifest (JSON; relative paths are taken from the manifest's folder):
    "files": [{"group": 1, "type": 0, "flags": 1, "name": "app.msi",
               "source": "app.msi"}],
    "external": [{"key": 0, "name": "app.msi", "source": "app.msi"}],
+   "product_name": "Example", "company": "Example Ltd", "version": "1.2",
+   "icon": "app.ico", "license": {"all": "license.rtf", "1031": "lizenz.rtf"},
+   "welcome": "welcome.rtf",
    "base_delta": 0, "trailing": "blob.bin", "break": ["size@0"]}
   "ini" takes the place of "ini_utf8" for bytes as they are; a file entry's
   "flags" defaults to 0 and its "name" to the source's file name; an
@@ -191,6 +224,9 @@ class Package:
         self.base_delta = 0
         self.trailing = None
         self.breaks = []
+        self.texts = {}          # product_name, company, description, version
+        self.icon = None
+        self.rtf = {"welcome": {}, "license": {}}   # language id or None (all) -> path
 
 
 # ---- reading the input ----
@@ -366,6 +402,35 @@ def read_manifest(path, package):
     if "trailing" in manifest:
         package.trailing = check_source(resolve(manifest["trailing"]), "manifest %s: trailing" % path)
     package.breaks.extend(parse_break(text) for text in as_list("break"))
+    for key in VERSION_STRINGS.keys() | {"version"}:
+        if key in manifest:
+            package.texts[key] = check_text(manifest[key], "manifest %s: %s" % (path, key))
+    if "icon" in manifest:
+        package.icon = check_source(resolve(manifest["icon"]), "manifest %s: icon" % path)
+    for kind in RTF_TEXTS:
+        value = manifest.get(kind)
+        if value is None:
+            continue
+        choices = value if isinstance(value, dict) else {"all": value}
+        for language, source in choices.items():
+            add_rtf(package, kind, None if language == "all" else language,
+                    resolve(source), "manifest %s: %s" % (path, kind))
+
+
+def check_text(value, what):
+    if not isinstance(value, str) or value == "" or any(unicodedata.category(c) == "Cc" for c in value):
+        raise PackageError("%s: %r is not a one-line text" % (what, value))
+    return value
+
+
+def add_rtf(package, kind, language, source, what):
+    if language is not None:
+        language = parse_u32(language, what + ": language")
+    check_source(source, what)
+    with open(source, "rb") as stream:
+        if not stream.read(5) == b"{\\rtf":
+            raise PackageError("%s: %s is no RTF file (it must begin with {\\rtf)" % (what, source))
+    package.rtf[kind][language] = source
 
 
 def read_ini(path, encoding):
@@ -377,7 +442,8 @@ def read_ini(path, encoding):
         text = data.decode("utf-8-sig")
     except UnicodeDecodeError as error:
         raise PackageError("INI %s: not UTF-8 text (byte %d)" % (path, error.start)) from None
-    return "\ufeff".encode("utf-16-le") + text.encode("utf-16-le")
+    lines = text.replace("\r\n", "\n").replace("\r", "\n").replace("\n", "\r\n")
+    return "\ufeff".encode("utf-16-le") + lines.encode("utf-16-le")
 
 
 def add_ini(package):
@@ -391,6 +457,85 @@ def add_ini(package):
         package.externals.insert(0, External(INI_KEY, name, path, data))
     else:
         package.entries.insert(0, Entry(INI_GROUP, INI_TYPE, 0, name, path, data))
+
+
+# ---- the executable's own texts ----
+
+def package_msi(package):
+    """The source of the package's MSI database, if it carries one."""
+    for entry in package.entries:
+        if entry.type == MSI_TYPE and entry.source:
+            return entry.source
+    for external in package.externals:
+        if external.key == MSI_KEY and external.source:
+            return external.source
+    return None
+
+
+def msi_product_name(package):
+    path = package_msi(package)
+    if path is None:
+        return None
+    try:
+        return msi_database.read_property(path, "ProductName") or None
+    except (msi_database.MsiError, OSError) as error:
+        print("make_package.py: warning: %s: %s; the executable keeps its own product name (give --product-name)"
+              % (path, error), file=sys.stderr)
+        return None
+
+
+def version_strings(package):
+    strings = {VERSION_STRINGS[key]: text for key, text in package.texts.items() if key in VERSION_STRINGS}
+    if "ProductName" not in strings:
+        name = msi_product_name(package)
+        if name:
+            strings["ProductName"] = name
+    if "version" in package.texts:
+        strings["FileVersion"] = strings["ProductVersion"] = package.texts["version"]
+    return strings
+
+
+def place_rtf(tree, languages, kind, chosen):
+    """Every built-in language's text of the kind: its own file, else the file for all."""
+    unknown = sorted(set(chosen) - {None} - set(languages))
+    if unknown:
+        raise PackageError("--%s: language %d is not built in (built in: %s)"
+                           % (kind, unknown[0], ", ".join(str(lang) for lang in sorted(languages))))
+    texts = tree.setdefault(RTF_TYPE, {}).setdefault(RTF_TEXTS[kind], {})
+    for language in languages:
+        source = chosen.get(language, chosen.get(None))
+        if source is not None:
+            with open(source, "rb") as stream:
+                texts[language] = (stream.read(), 0)
+
+
+def with_own_texts(image, package):
+    """The executable with the package's name, version texts, icon and RTF texts."""
+    explicit = bool(package.texts or package.icon or any(package.rtf.values()))
+    try:
+        tree = pe_resources.read_resources(pe_resources.Image(image))
+    except (pe_resources.ResourceError, struct.error):
+        tree = None
+    versions = tree.get(pe_resources.RT_VERSION, {}).get(1) if tree else None
+    if not versions:
+        if explicit:
+            raise PackageError("the setup executable has no version resource to set its texts in")
+        return image
+    strings = version_strings(package)
+    if not (strings or explicit):
+        return image
+    try:
+        for language, (data, codepage) in versions.items():
+            versions[language] = (pe_resources.set_version_strings(data, strings, package.texts.get("version")),
+                                  codepage)
+        if package.icon:
+            with open(package.icon, "rb") as stream:
+                pe_resources.replace_icon(tree, SETUP_ICON, stream.read())
+        for kind, chosen in package.rtf.items():
+            place_rtf(tree, list(versions), kind, chosen)
+        return pe_resources.replace_resources(image, tree)
+    except pe_resources.ResourceError as error:
+        raise PackageError("setup executable: %s" % error) from None
 
 
 # ---- laying out and writing ----
@@ -559,9 +704,15 @@ def write_beside(output, external):
 
 def write_package(setup, output, package):
     add_ini(package)
+    if package.ini is not None and not package.flags & FLAG_INI:
+        raise PackageError("an INI without the flag \"ini\": the setup would never read it")
+    if package.ini is None and package.flags & FLAG_INI:
+        raise PackageError("the flag \"ini\" without an INI (--ini-utf8 or --ini)")
     if package.flags & FLAG_CHECK_DIGEST and package.trailing is not None:
         raise PackageError("flag check-digest with --trailing: the digest check could never pass")
-    layout = Layout(package, os.path.getsize(setup))
+    with open(setup, "rb") as stream:
+        image = with_own_texts(stream.read(), package)
+    layout = Layout(package, len(image))
     apply_name_breaks(layout, package.breaks)
     layout.place_tables(os.path.getsize(package.trailing) if package.trailing else 0)
     apply_value_breaks(layout, package.breaks)
@@ -577,7 +728,7 @@ def write_package(setup, output, package):
     try:
         with open(partial, "wb") as stream:
             writer = HashingWriter(stream)
-            copy_file(setup, writer)
+            writer.write(image)
             for entry in package.entries:
                 if entry.data is not None:
                     writer.write(entry.data)
@@ -606,6 +757,8 @@ def dependencies(setup, manifest, package):
     paths += [e.source for e in package.entries if e.source]
     paths += [e.source for e in package.externals if e.source]
     paths += [package.trailing] if package.trailing else []
+    paths += [package.icon] if package.icon else []
+    paths += [source for chosen in package.rtf.values() for source in chosen.values()]
     return paths
 
 
@@ -648,6 +801,15 @@ def build_parser():
     ini.add_argument("--ini", metavar="FILE", help="the INI of setup options, stored as it is")
     ini.add_argument("--ini-utf8", metavar="FILE", help="the INI as UTF-8 text, stored as UTF-16LE with BOM")
     parser.add_argument("--flags", metavar="LIST", help="trailer flags, e.g. ini,check-digest or 0x06")
+    parser.add_argument("--product-name", metavar="TEXT",
+                        help="the product's name in titles and messages (default: the MSI's ProductName)")
+    parser.add_argument("--company", metavar="TEXT", help="the version resource's CompanyName")
+    parser.add_argument("--description", metavar="TEXT", help="the version resource's FileDescription")
+    parser.add_argument("--version", metavar="A.B.C.D", help="the file and product versions")
+    parser.add_argument("--icon", metavar="FILE", help="the program's icon, from an .ico file")
+    for kind, what in (("welcome", "the wizard's welcome text"), ("license", "the licence to accept")):
+        parser.add_argument("--" + kind, nargs="+", action="append", default=[], metavar="[LANGUAGE] FILE",
+                            help="%s as an RTF file, for every built-in language or the one given" % what)
     parser.add_argument("--base-delta", metavar="N",
                         help="write every position N bytes lower than where it lies "
                              "(a negative N, given as --base-delta=-N, writes them higher)")
@@ -678,6 +840,22 @@ def package_from_arguments(args):
         package.base_delta = parse_int(args.base_delta, "--base-delta")
     if args.trailing:
         package.trailing = check_source(args.trailing, "--trailing")
+    for key in VERSION_STRINGS.keys() | {"version"}:
+        if getattr(args, key) is not None:
+            package.texts[key] = check_text(getattr(args, key), "--" + key.replace("_", "-"))
+    if package.texts.get("version"):
+        try:
+            pe_resources.parse_version(package.texts["version"])
+        except pe_resources.ResourceError as error:
+            raise PackageError("--version: %s" % error) from None
+    if args.icon:
+        package.icon = check_source(args.icon, "--icon")
+    for kind in RTF_TEXTS:
+        for index, values in enumerate(getattr(args, kind)):
+            what = "--%s #%d" % (kind, index + 1)
+            if len(values) not in (1, 2):
+                raise PackageError("%s: expected [LANGUAGE] FILE, found %d value(s)" % (what, len(values)))
+            add_rtf(package, kind, values[0] if len(values) == 2 else None, values[-1], what)
     package.breaks.extend(parse_break(text) for text in args.breaks)
     return package
 

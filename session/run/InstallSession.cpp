@@ -93,7 +93,8 @@ void InstallSession::ShowPackageOpenError(const std::wstring& path, UINT code)
     std::wstring caption = LoadStringResource(GetResourceModule(), IDS_INSTALLER_CAPTION);
     if (UniqueMsiHandle database = OpenMsiDatabase(path, MSIDBOPEN_READONLY))
         caption = LookupTableValue(std::move(database), L"Property", L"Property", L"Value", L"ProductName");
-    const std::wstring text = GetWin32ErrorMessage(code);
+    // The system's text alone does not say which file it means.
+    const std::wstring text = path + L"\r\n" + GetWin32ErrorMessage(code);
     ::MessageBoxW(nullptr, text.c_str(), caption.c_str(), MB_ICONERROR);
 }
 

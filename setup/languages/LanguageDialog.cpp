@@ -29,6 +29,13 @@ std::optional<LRESULT> LanguageDialog::HandleMessage(UINT message, WPARAM wParam
     }
 }
 
+std::optional<LRESULT> LanguageDialog::CloseKeyPass::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SYSKEYDOWN && wParam == VK_F4 && (HIWORD(lParam) & KF_ALTDOWN))
+        return ::DefWindowProcW(Handle(), message, wParam, lParam);
+    return std::nullopt;
+}
+
 void LanguageDialog::Initialize()
 {
     ::SetWindowTextW(Handle(), title_.c_str());
@@ -37,6 +44,7 @@ void LanguageDialog::Initialize()
     ::SetForegroundWindow(Handle());
 
     HWND list = Item(IDC_LANGUAGE_LIST);
+    listKeys_.Attach(list);
     for (LANGID language : languages_) {
         const std::wstring name = GetLanguageName(language);
         const LRESULT index = ::SendMessageW(list, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));

@@ -3,6 +3,7 @@
 // setup can show its texts in, each under its own name.
 
 #include "window/Dialog.h"
+#include "window/WindowSubclass.h"
 
 #include <string>
 #include <utility>
@@ -24,6 +25,13 @@ protected:
     std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The drop-down list keeps every Alt key to itself under Wine: Alt+F4
+    // goes on to the window's default handling, which closes the dialog.
+    class CloseKeyPass final : public WindowSubclass {
+    protected:
+        std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+    };
+
     void Initialize();
     void Accept();
 
@@ -31,4 +39,5 @@ private:
     LANGID default_;
     std::wstring title_;
     LANGID chosen_ = 0;
+    CloseKeyPass listKeys_;
 };

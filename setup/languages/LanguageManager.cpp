@@ -37,7 +37,29 @@ bool Contains(const std::vector<LANGID>& list, LANGID language)
     return std::find(list.begin(), list.end(), language) != list.end();
 }
 
+std::vector<LANGID> VersionLanguages(HMODULE module)
+{
+    std::vector<LANGID> languages;
+    LanguageEnumeration enumeration{languages, {}};
+    ::EnumResourceLanguagesW(module, RT_VERSION, MAKEINTRESOURCEW(1), AddVersionLanguage,
+                             reinterpret_cast<LONG_PTR>(&enumeration));
+    enumeration.failure.RethrowIfFailed();
+    return languages;
+}
+
 }  // namespace
+
+LANGID PickBuiltInLanguage(const std::vector<LANGID>& builtIn, LANGID userLanguage)
+{
+    if (Contains(builtIn, userLanguage))
+        return userLanguage;
+    const auto sameLanguage = std::find_if(builtIn.begin(), builtIn.end(), [&](LANGID language) {
+        return SamePrimaryLanguage(language, userLanguage);
+    });
+    if (sameLanguage != builtIn.end())
+        return *sameLanguage;
+    return Contains(builtIn, kFallbackLanguage) ? kFallbackLanguage : 0;
+}
 
 LANGID PickDefaultLanguage(const std::vector<LANGID>& list, LANGID systemLanguage, LANGID userLanguage)
 {
@@ -62,6 +84,9 @@ LANGID PickDefaultLanguage(const std::vector<LANGID>& list, LANGID systemLanguag
 LanguageManager::LanguageManager(SetupUi* ui, SfxArchive* archive)
     : ui_(ui), archive_(archive), ownModule_(GetResourceModule())
 {
+    // The resource loader would pick English for es-MX or de-AT under Wine,
+    // and may pick the first language of the executable on Windows.
+    ::SetResourceLanguage(PickBuiltInLanguage(VersionLanguages(nullptr), ::GetUserDefaultLangID()));
 }
 
 LanguageManager::~LanguageManager()
@@ -74,10 +99,7 @@ void LanguageManager::EnsureEnumerated()
 {
     if (enumerated_)
         return;
-    LanguageEnumeration enumeration{builtIn_, {}};
-    ::EnumResourceLanguagesW(enumeratedModule, RT_VERSION, MAKEINTRESOURCEW(1), AddVersionLanguage,
-                             reinterpret_cast<LONG_PTR>(&enumeration));
-    enumeration.failure.RethrowIfFailed();
+    builtIn_ = VersionLanguages(enumeratedModule);
     if (archive_)
         for (int id : archive_->GetLanguageDllIds())
             libraryLanguages_.push_back(static_cast<LANGID>(id));

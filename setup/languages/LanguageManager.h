@@ -20,9 +20,16 @@ class SfxArchive;
 // system's language is never the user's candidate.
 LANGID PickDefaultLanguage(const std::vector<LANGID>& list, LANGID systemLanguage, LANGID userLanguage);
 
+// The language of the run before anything is chosen: the built-in language
+// that is the user's, else the first of the user's primary language, else
+// English; 0 (the loader's pick) when not even English is built in.
+inline constexpr LANGID kFallbackLanguage = 0x409;
+LANGID PickBuiltInLanguage(const std::vector<LANGID>& builtIn, LANGID userLanguage);
+
 class LanguageManager {
 public:
-    // Both may be null: no title to refresh, no language libraries.
+    // Both may be null: no title to refresh, no language libraries. Makes the
+    // built-in language of PickBuiltInLanguage the resource language.
     LanguageManager(SetupUi* ui, SfxArchive* archive);
     ~LanguageManager();
     LanguageManager(const LanguageManager&) = delete;

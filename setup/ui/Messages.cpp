@@ -7,7 +7,29 @@
 #include "setup/system/DiskSpace.h"
 #include "window/PostedWork.h"
 
+#include <mutex>
+
 std::atomic<bool> UiEnabled{true};
+
+namespace {
+
+// Workers show boxes too.
+std::mutex captionLock;
+std::wstring messageCaption;
+
+}  // namespace
+
+void SetMessageCaption(const std::wstring& caption)
+{
+    std::lock_guard lock(captionLock);
+    messageCaption = caption;
+}
+
+std::wstring MessageCaption()
+{
+    std::lock_guard lock(captionLock);
+    return messageCaption;
+}
 
 int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& caption, UINT style)
 {
@@ -23,7 +45,8 @@ int ShowMessageBox(HWND owner, const std::wstring& text, const std::wstring& cap
         else
             style |= MB_SETFOREGROUND;
     }
-    int button = ::MessageBoxW(owner, text.c_str(), caption.c_str(), style);
+    const std::wstring shown = caption.empty() ? MessageCaption() : caption;
+    int button = ::MessageBoxW(owner, text.c_str(), shown.c_str(), style);
     if (foreground)
         ::SetForegroundWindow(foreground);
     return button;

@@ -16,8 +16,10 @@ std::wstring SetupUi::GetProductName(bool refresh)
 
 std::wstring SetupUi::GetTitle(bool refresh)
 {
-    if (title_.empty() || refresh)
+    if (title_.empty() || refresh) {
         title_ = FormatTextById(IDS_SETUP_TITLE, {GetProductName(refresh)});
+        SetMessageCaption(title_);
+    }
     return title_;
 }
 

@@ -11,6 +11,7 @@
 #include "setup/system/DllVersions.h"
 #include "setup/system/NumberText.h"
 #include "setup/system/TextFiles.h"
+#include "setup/ui/ListColumns.h"
 #include "setup/ui/ListViewItems.h"
 #include "setup/ui/ListViewStyle.h"
 #include "setup/ui/Messages.h"
@@ -28,9 +29,8 @@ constexpr UINT kPollWorker = WM_USER + 101;
 constexpr UINT kRestartItem = WM_USER + 102;
 constexpr UINT_PTR kSpeedTimer = 1;
 constexpr UINT kSpeedTimerMs = 1000;
-constexpr int kUrlWidth = 100;
-constexpr int kSizeWidth = 70;
-constexpr int kStatusWidth = 80;
+// The URL takes what the size and the status leave.
+constexpr int kUrlColumn = 0;
 constexpr std::uint64_t kKilobyte = 1024;
 // As often as the downloader reconnects.
 constexpr int kShortRestartLimit = 6;
@@ -79,12 +79,10 @@ void DownloadPage::OnInitPage()
 {
     list_ = Item(IDC_DOWNLOAD_LIST);
     SetListViewExStyle(list_, IsComctl32Version580OrLater() ? LVS_EX_DOUBLEBUFFER : 0);
-    InsertListColumn(list_, 0, IDS_COLUMN_URL, kUrlWidth);
-    InsertListColumn(list_, 1, IDS_COLUMN_SIZE, kSizeWidth);
-    InsertListColumn(list_, 2, IDS_COLUMN_STATUS, kStatusWidth);
-    RECT client{};
-    ::GetClientRect(list_, &client);
-    ::SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, client.right - kSizeWidth - kStatusWidth);
+    InsertListColumn(list_, kUrlColumn, IDS_COLUMN_URL, 0);
+    InsertListColumn(list_, 1, IDS_COLUMN_SIZE, 0);
+    InsertListColumn(list_, 2, IDS_COLUMN_STATUS, 0);
+    FitListColumns(list_, kUrlColumn);
     timerSet_ = ::SetTimer(Handle(), kSpeedTimer, kSpeedTimerMs, nullptr) != 0;
     StartProgressRefresh(Handle());
 }
@@ -129,6 +127,7 @@ void DownloadPage::FillList()
         SetListItemText(list_, row, 1, item.size > 0 ? FormatByteSize(item.size) : L"???");
         SetListItemText(list_, row, 2, pending);
     }
+    FitListColumns(list_, kUrlColumn);
     ::SendDlgItemMessageW(Handle(), IDC_OVERALL_BAR, PBM_SETRANGE32, 0, AsInt(overallTotal_));
     ::SendDlgItemMessageW(Handle(), IDC_OVERALL_BAR, PBM_SETPOS, 0, 0);
 }
@@ -230,6 +229,7 @@ void DownloadPage::OnStart(std::uint64_t length)
     itemSize_ = length;
     ::SendDlgItemMessageW(Handle(), IDC_ITEM_BAR, PBM_SETRANGE32, 0, AsInt(itemSize_));
     SetListItemText(list_, current_, 1, ByteSize(length));
+    FitListColumns(list_, kUrlColumn);
 }
 
 bool DownloadPage::CheckSize(bool stop)
@@ -487,8 +487,10 @@ void DownloadPage::UpdateProgressTexts()
 
 void DownloadPage::SetStatus(const std::wstring& text)
 {
-    if (current_ >= 0)
+    if (current_ >= 0) {
         SetListItemText(list_, current_, 2, text);
+        FitListColumns(list_, kUrlColumn);
+    }
 }
 
 void DownloadPage::SelectRow(int row)

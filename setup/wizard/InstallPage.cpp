@@ -5,6 +5,7 @@
 #include "resources/StringIds.h"
 #include "setup/prerequisites/PrerequisitesManager.h"
 #include "setup/system/SystemErrorText.h"
+#include "setup/ui/ListColumns.h"
 #include "setup/ui/ListViewItems.h"
 #include "setup/ui/ListViewStyle.h"
 #include "setup/ui/ResourceStrings.h"
@@ -15,7 +16,9 @@
 
 namespace {
 
-constexpr int kStatusWidth = 120;
+// The name takes what the status leaves.
+constexpr int kNameColumn = 0;
+constexpr int kStatusColumn = 1;
 
 }  // namespace
 
@@ -38,10 +41,15 @@ void InstallPage::OnInitPage()
     ::CheckDlgButton(Handle(), IDC_AUTO_FINISH, BST_CHECKED);
     list_ = Item(IDC_INSTALL_LIST);
     SetListViewExStyle(list_, 0);
-    RECT client{};
-    ::GetClientRect(list_, &client);
-    InsertListColumn(list_, 0, IDS_INSTALL_COLUMN_NAME, client.right - kStatusWidth);
-    InsertListColumn(list_, 1, IDS_INSTALL_COLUMN_STATUS, kStatusWidth);
+    InsertListColumn(list_, kNameColumn, IDS_INSTALL_COLUMN_NAME, 0);
+    InsertListColumn(list_, kStatusColumn, IDS_INSTALL_COLUMN_STATUS, 0);
+    FitListColumns(list_, kNameColumn);
+}
+
+void InstallPage::SetStatus(int row, const std::wstring& text)
+{
+    SetListItemText(list_, row, kStatusColumn, text);
+    FitListColumns(list_, kNameColumn);
 }
 
 LRESULT InstallPage::OnSetActive()
@@ -66,6 +74,7 @@ LRESULT InstallPage::OnSetActive()
         const int item = InsertListItem(list_, row++, manager.options.prerequisites[i].name, static_cast<LPARAM>(i));
         SetListItemText(list_, item, 1, pending);
     }
+    FitListColumns(list_, kNameColumn);
     listLocked_ = true;
     current_ = 0;
     hadError_ = false;
@@ -105,13 +114,13 @@ void InstallPage::SetItemText(const wchar_t* text)
         const std::wstring& name = sheet.manager.options.prerequisites[index].name;
         ::SetDlgItemTextW(Handle(), IDC_ITEM_TEXT, FormatTextById(IDS_INSTALLING_FROM, {name, path}).c_str());
         SelectRow(row);
-        SetListItemText(list_, row, 1, LoadResString(IDS_INSTALL_RUNNING));
+        SetStatus(row, LoadResString(IDS_INSTALL_RUNNING));
     });
 }
 
 void InstallPage::ItemProgress(std::uint64_t)
 {
-    PostWork(Handle(), [this, row = current_] { SetListItemText(list_, row, 1, LoadResString(IDS_INSTALL_DONE)); });
+    PostWork(Handle(), [this, row = current_] { SetStatus(row, LoadResString(IDS_INSTALL_DONE)); });
     ++current_;
 }
 
@@ -119,7 +128,7 @@ void InstallPage::Error(const wchar_t*, std::uint32_t code)
 {
     hadError_ = true;
     PostWork(Handle(), [this, row = current_, code] {
-        SetListItemText(list_, row, 1, FormatTextById(IDS_INSTALL_ERROR, {FormatSystemError(code)}));
+        SetStatus(row, FormatTextById(IDS_INSTALL_ERROR, {FormatSystemError(code)}));
     });
     ++current_;
 }

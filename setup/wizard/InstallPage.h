@@ -40,6 +40,7 @@ private:
     void OnRunnerDone();
     void ShowResult(unsigned textId, bool error);
     void SelectRow(int row);
+    void SetStatus(int row, const std::wstring& text);
 
     HWND list_ = nullptr;
     std::atomic<bool> hadError_{false};

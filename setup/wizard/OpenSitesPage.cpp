@@ -3,6 +3,7 @@
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
 #include "setup/prerequisites/PrerequisitesManager.h"
+#include "setup/ui/ListColumns.h"
 #include "setup/ui/ListViewItems.h"
 #include "setup/ui/ListViewStyle.h"
 #include "setup/ui/Messages.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-constexpr int kNameWidth = 100;
+// The URL takes what the name leaves.
 constexpr int kUrlColumn = 1;
 // The longest URL the system's Internet functions take.
 constexpr int kMaxUrl = 2084;
@@ -53,10 +54,9 @@ void OpenSitesPage::OnInitPage()
 {
     list_ = Item(IDC_DOWNLOAD_LIST);
     SetListViewExStyle(list_, 0);
-    RECT client{};
-    ::GetClientRect(list_, &client);
-    InsertListColumn(list_, 0, IDS_COLUMN_PREREQUISITE, kNameWidth);
-    InsertListColumn(list_, kUrlColumn, IDS_COLUMN_URL, client.right - kNameWidth);
+    InsertListColumn(list_, 0, IDS_COLUMN_PREREQUISITE, 0);
+    InsertListColumn(list_, kUrlColumn, IDS_COLUMN_URL, 0);
+    FitListColumns(list_, kUrlColumn);
 }
 
 LRESULT OpenSitesPage::OnSetActive()
@@ -74,6 +74,7 @@ LRESULT OpenSitesPage::OnSetActive()
         const int item = InsertListItem(list_, row++, prerequisite.name, static_cast<LPARAM>(i));
         SetListItemText(list_, item, kUrlColumn, prerequisite.source);
     }
+    FitListColumns(list_, kUrlColumn);
     manager.OpenSites(nullptr);
     if (anyInstall) {
         ::SetDlgItemTextW(Handle(), IDC_SITES_NEXT_STEP, LoadResString(IDS_SITES_NEXT_TO_INSTALL).c_str());

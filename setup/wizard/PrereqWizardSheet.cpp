@@ -35,6 +35,15 @@ RECT ChildRect(HWND parent, int id)
 
 }  // namespace
 
+int DefaultWizardButton(bool back, bool next, bool finish) noexcept
+{
+    if (next)
+        return kWizardNext;
+    if (finish)
+        return kWizardFinish;
+    return back ? kWizardBack : kWizardCancel;
+}
+
 int HeaderImageHeight(int pageWidth) noexcept
 {
     return pageWidth * 64 / 533;
@@ -75,9 +84,25 @@ void PrereqWizardSheet::Run(HWND owner)
     install.WaitForWorker();
 }
 
-void PrereqWizardSheet::EnableButton(int id, bool enabled) const
+void PrereqWizardSheet::EnableButton(int id, bool enabled)
 {
-    ::EnableWindow(::GetDlgItem(Handle(), id), enabled);
+    HWND sheet = Handle();
+    if (id != kWizardBack && id != kWizardNext && id != kWizardFinish) {
+        ::EnableWindow(::GetDlgItem(sheet, id), enabled);
+        return;
+    }
+    auto isOn = [&](int button) {
+        return button == id ? enabled : ::IsWindowEnabled(::GetDlgItem(sheet, button)) != FALSE;
+    };
+    const bool back = isOn(kWizardBack);
+    const bool next = isOn(kWizardNext);
+    const bool finish = isOn(kWizardFinish);
+    const DWORD buttons =
+        (back ? PSWIZB_BACK : 0) | (next ? PSWIZB_NEXT : 0) | (finish ? PSWIZB_FINISH : PSWIZB_DISABLEDFINISH);
+    ::SendMessageW(sheet, PSM_SETWIZBUTTONS, 0, buttons);
+    // Enter goes on with the page's step: the frame alone would make Finish
+    // the default whenever it is enabled, which skips the prerequisites.
+    ::SendMessageW(sheet, DM_SETDEFID, DefaultWizardButton(back, next, finish), 0);
 }
 
 void PrereqWizardSheet::SetTitle()
@@ -150,6 +175,13 @@ HBITMAP PrereqWizardSheet::GetHeaderBitmap(HWND target)
     if (!header_)
         LoadWizardImage(IDR_WIZARD_HEADER, target, header_);
     return header_;
+}
+
+HBRUSH PrereqWizardSheet::GetHeaderBrush()
+{
+    if (!headerBrush_ && header_)
+        headerBrush_.Reset(::CreatePatternBrush(header_));
+    return static_cast<HBRUSH>(headerBrush_.Get());
 }
 
 HWND PrereqWizardSheet::CurrentPage() const

@@ -31,6 +31,10 @@ enum WizardButton : int {
 inline constexpr int kWizardDivider = 12326;
 inline constexpr int kWizardHeader = 12327;
 
+// The button that Enter presses: Next while it is enabled, else Finish, else
+// Back, else Cancel.
+int DefaultWizardButton(bool back, bool next, bool finish) noexcept;
+
 // The header image's height for a page of the width.
 int HeaderImageHeight(int pageWidth) noexcept;
 
@@ -42,7 +46,10 @@ public:
     // Runs modally, owned by the window, until it and its workers have ended.
     void Run(HWND owner);
 
-    void EnableButton(int id, bool enabled) const;
+    // Back, Next and Finish through the frame, which then makes Next the
+    // default button while it is enabled, else Finish, else Back, else Cancel;
+    // any other button directly.
+    void EnableButton(int id, bool enabled);
     void SetTitle();
     void OnPageActivated();
     // The page asks to be placed in the sheet's client area.
@@ -50,6 +57,8 @@ public:
     HFONT GetBoldFont(HWND titleControl);
     HBITMAP GetExteriorBitmap(HWND target);
     HBITMAP GetHeaderBitmap(HWND target);
+    // A pattern brush of the header image once it is made; null before.
+    HBRUSH GetHeaderBrush();
 
     PrerequisitesManager& manager;
     SetupUi& ui;
@@ -77,6 +86,7 @@ private:
     HBITMAP exterior_ = nullptr;
     HBITMAP header_ = nullptr;
     UniqueGdiObject boldFont_;
+    UniqueGdiObject headerBrush_;
     bool activated_ = false;
     DialogResize resize_;
 };

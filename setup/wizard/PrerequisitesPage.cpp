@@ -5,6 +5,7 @@
 #include "setup/prerequisites/PrerequisiteVersionText.h"
 #include "setup/prerequisites/PrerequisitesManager.h"
 #include "setup/system/DllVersions.h"
+#include "setup/ui/ListColumns.h"
 #include "setup/ui/ListViewItems.h"
 #include "setup/ui/ListViewStyle.h"
 #include "setup/ui/Messages.h"
@@ -18,9 +19,8 @@
 
 namespace {
 
-constexpr int kNameWidth = 200;
-constexpr int kVersionWidth = 180;
-constexpr int kActionWidth = 80;
+// The name takes what the version and the action leave.
+constexpr int kNameColumn = 0;
 constexpr UINT kBrowseFlags = BIF_RETURNONLYFSDIRS | BIF_DONTGOBELOWDOMAIN | BIF_NEWDIALOGSTYLE | BIF_NONEWFOLDERBUTTON;
 
 bool IsChecked(UINT state)
@@ -77,12 +77,10 @@ void PrerequisitesPage::OnInitPage()
 {
     list_ = Item(IDC_PREREQ_LIST);
     SetListViewExStyle(list_, LVS_EX_CHECKBOXES | (IsComctl32Version580OrLater() ? LVS_EX_DOUBLEBUFFER : 0));
-    InsertListColumn(list_, 0, IDS_COLUMN_NAME, kNameWidth);
-    InsertListColumn(list_, 1, IDS_COLUMN_VERSION, kVersionWidth);
-    InsertListColumn(list_, 2, IDS_COLUMN_ACTION, kActionWidth);
-    RECT client{};
-    ::GetClientRect(list_, &client);
-    ::SendMessageW(list_, LVM_SETCOLUMNWIDTH, 0, client.right - kVersionWidth - kActionWidth - 1);
+    InsertListColumn(list_, 0, IDS_COLUMN_NAME, 0);
+    InsertListColumn(list_, 1, IDS_COLUMN_VERSION, 0);
+    InsertListColumn(list_, 2, IDS_COLUMN_ACTION, 0);
+    FitListColumns(list_, kNameColumn);
     ::SetDlgItemTextW(Handle(), IDC_DOWNLOAD_FOLDER, sheet.manager.queue.folder.c_str());
 }
 
@@ -137,6 +135,7 @@ void PrerequisitesPage::Update()
     }
     nextStep_ = ChooseNextStep(downloads, sites, installs);
     ::EnableWindow(Item(IDC_BROWSE), downloads > 0);
+    FitListColumns(list_, kNameColumn);
     ShowNextStep();
 }
 

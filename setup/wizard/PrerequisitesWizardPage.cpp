@@ -39,12 +39,11 @@ std::optional<LRESULT> PrerequisitesWizardPage::HandleMessage(UINT message, WPAR
         resize_.LimitMinimum(*reinterpret_cast<MINMAXINFO*>(lParam));
         return 0;
     case WM_CTLCOLORSTATIC: {
-        const int id = ::GetDlgCtrlID(reinterpret_cast<HWND>(lParam));
+        const auto control = reinterpret_cast<HWND>(lParam);
+        const int id = ::GetDlgCtrlID(control);
         if (id != IDC_PAGE_TITLE && id != IDC_PAGE_SUBTITLE)
             break;
-        // The texts lie over the header image.
-        ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
-        return reinterpret_cast<LRESULT>(::GetStockObject(NULL_BRUSH));
+        return reinterpret_cast<LRESULT>(HeaderBackground(control, reinterpret_cast<HDC>(wParam)));
     }
     case WM_NOTIFY:
         if (std::optional<LRESULT> answer = OnNotify(*reinterpret_cast<const NMHDR*>(lParam)))
@@ -59,13 +58,28 @@ std::optional<LRESULT> PrerequisitesWizardPage::HandleMessage(UINT message, WPAR
 void PrerequisitesWizardPage::OnInitDialog()
 {
     if (hasHeader_) {
-        CreateStatic(Handle(), L"HeaderBitmap", IDC_HEADER_IMAGE, SS_BITMAP | SS_CENTERIMAGE);
+        CreateStatic(Handle(), L"HeaderBitmap", IDC_HEADER_IMAGE, SS_BITMAP | SS_CENTERIMAGE | WS_CLIPSIBLINGS);
         CreateStatic(Handle(), L"HeaderLine", IDC_HEADER_LINE, SS_ETCHEDHORZ | SS_SUNKEN);
         if (HWND title = Item(IDC_PAGE_TITLE))
             ::SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(sheet.GetBoldFont(title)), TRUE);
     }
     ::SetPropW(Handle(), kExteriorProperty, reinterpret_cast<HANDLE>(1));
     resize_.Init(Handle(), ResizeMap(), false);
+}
+
+HBRUSH PrerequisitesWizardPage::HeaderBackground(HWND text, HDC dc)
+{
+    // The texts lie over the header image, which does not paint over them:
+    // each fills its background with the part of the image under it.
+    ::SetBkMode(dc, TRANSPARENT);
+    HBRUSH image = sheet.GetHeaderBrush();
+    if (!image)
+        return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
+    RECT rect{};
+    ::GetWindowRect(text, &rect);
+    ::MapWindowPoints(nullptr, Handle(), reinterpret_cast<POINT*>(&rect), 2);
+    ::SetBrushOrgEx(dc, -rect.left, -rect.top, nullptr);
+    return image;
 }
 
 void PrerequisitesWizardPage::OnPlaced()
@@ -90,6 +104,9 @@ void PrerequisitesWizardPage::PlaceImages()
     ::SetWindowPos(image, HWND_BOTTOM, 0, 0, client.right, height, SWP_NOACTIVATE);
     ::SendMessageW(image, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(sheet.GetHeaderBitmap(image)));
     ::SetWindowPos(Item(IDC_HEADER_LINE), nullptr, -1, height, client.right + 2, 1, SWP_NOZORDER | SWP_NOACTIVATE);
+    // The texts drew before the image was there.
+    for (int id : {IDC_PAGE_TITLE, IDC_PAGE_SUBTITLE})
+        ::InvalidateRect(Item(id), nullptr, TRUE);
 }
 
 std::optional<LRESULT> PrerequisitesWizardPage::OnNotify(const NMHDR& header)

@@ -40,6 +40,7 @@ protected:
 private:
     void OnInitDialog();
     void OnPlaced();
+    HBRUSH HeaderBackground(HWND text, HDC dc);
     std::optional<LRESULT> OnNotify(const NMHDR& header);
 
     bool hasHeader_;

@@ -95,6 +95,9 @@ TEST_F(Bootstrapper, HelpShowsTheUsageBoxNamedAfterTheExecutable)
         L"Command Line:\ndemo [options]\noptions:\n  /? or /help - displays this message\n"
         L"  /extract:<directory> - extracts all files in <directory>\n"
         L"  /listlangs - list languages supported by this setup\n"
+        L"  /exelang <id> - shows this setup in the language <id>\n"
+        L"  /exenoui - runs without any window\n"
+        L"  /exebasicui - installs the prerequisites with a progress window only\n"
         L"  <msiOptions> - options for msiexec.exe on running the MSI package";
     fs::path exe = Place(L"good", L"demo.exe");
     for (const wchar_t* arguments : {L"/?", L"/help", L"/listlangs /?"}) {
@@ -114,7 +117,7 @@ TEST_F(Bootstrapper, HelpShowsTheUsageBoxNamedAfterTheExecutable)
 std::wstring LanguageLine(LANGID language)
 {
     wchar_t name[128];
-    ::GetLocaleInfoW(MAKELCID(language, SORT_DEFAULT), LOCALE_SLANGUAGE, name, 128);
+    ::GetLocaleInfoW(MAKELCID(language, SORT_DEFAULT), LOCALE_SNATIVELANGNAME, name, 128);
     return std::to_wstring(language) + L"-" + name;
 }
 

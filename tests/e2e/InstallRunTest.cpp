@@ -42,7 +42,7 @@ DWORD RunToExit(const std::wstring& program, const std::wstring& arguments)
     return code.value_or(ChildProcess::TerminatedExitCode);
 }
 
-TEST(InstallRun, APackageThatCannotBeOpenedShowsTheInstallersErrorAndEndsWithIt)
+TEST(InstallRun, APackageThatCannotBeOpenedIsNamedWithTheInstallersErrorAndEndsWithIt)
 {
     struct Case {
         std::wstring package;
@@ -63,7 +63,7 @@ TEST(InstallRun, APackageThatCannotBeOpenedShowsTheInstallersErrorAndEndsWithIt)
         std::optional<MessageBoxWindow> box = WaitForMessageBox(setup);
         ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
         EXPECT_EQ(box->caption, c.caption);
-        EXPECT_EQ(box->text, GetWin32ErrorMessage(expected));
+        EXPECT_EQ(box->text, c.package + L"\r\n" + GetWin32ErrorMessage(expected));
         ASSERT_TRUE(box->Press(IDOK));
         std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
         ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));

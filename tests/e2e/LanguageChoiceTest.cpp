@@ -3,6 +3,7 @@
 // language's texts afterwards; and /exelang of a built-in language.
 #include "core/Handle.h"
 #include "tests/NarrowText.h"
+#include "tests/e2e/SetupFiles.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
@@ -22,7 +23,8 @@ constexpr int kPreparingText = 1001;
 constexpr LANGID kGerman = 0x407;
 constexpr LANGID kDutch = 0x413;
 constexpr LANGID kPolish = 0x415;
-const std::wstring kProduct = L"Windows Installer Setup";
+// The probe's own name, as the system picks it for the user's language.
+const std::wstring kProduct = ProductNameOf(ExecutableFolder() + L"\\languages_setup.exe");
 
 
 // The event the probe waits for before it ends.
@@ -142,6 +144,18 @@ TEST(LanguageChoice, CancelEndsTheRunWithoutAMessage)
     const auto dialog = WaitForLanguageDialog(probe);
     ASSERT_TRUE(dialog) << Narrow(DescribeWindows(probe));
     ASSERT_TRUE(dialog->Child(IDCANCEL)->Click());
+    EXPECT_EQ(probe.WaitForExit(kStateTimeout), static_cast<DWORD>(-1)) << Narrow(DescribeWindows(probe));
+}
+
+// The keyboard gives Alt+F4 to the focused drop-down list.
+TEST(LanguageChoice, AltF4EndsTheRunAsCancelDoes)
+{
+    EndEvent end;
+    ChildProcess probe(ExecutableFolder() + L"\\languages_setup.exe", {.arguments = L" " + end.Name()});
+    const auto dialog = WaitForLanguageDialog(probe);
+    ASSERT_TRUE(dialog) << Narrow(DescribeWindows(probe));
+    const LPARAM altDown = (static_cast<LPARAM>(::MapVirtualKeyW(VK_F4, MAPVK_VK_TO_VSC)) << 16) | (1 << 29) | 1;
+    ASSERT_TRUE(::PostMessageW(dialog->Child(kLanguageList)->Handle(), WM_SYSKEYDOWN, VK_F4, altDown));
     EXPECT_EQ(probe.WaitForExit(kStateTimeout), static_cast<DWORD>(-1)) << Narrow(DescribeWindows(probe));
 }
 

@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // The probe's version resource names the product.
-const std::wstring kProduct = L"Windows Installer Setup";
+const std::wstring kProduct = L"Application";
 const std::wstring kTitle = kProduct + L" Setup";
 const std::wstring kMet = L"launch conditions met";
 

@@ -10,6 +10,7 @@
 #include "tests/DownloadServers.h"
 #include "tests/harness/ChildProcess.h"
 #include "tests/harness/DialogIdle.h"
+#include "tests/harness/Keys.h"
 #include "tests/harness/ListView.h"
 #include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
@@ -52,6 +53,8 @@ constexpr int kItemBar = 1008;
 constexpr int kPause = 1011;
 constexpr int kItemText = 1012;
 constexpr int kOverallText = 1013;
+constexpr int kPageTitle = 1052;
+constexpr int kPageSubtitle = 1053;
 
 struct Wizard {
     Window sheet;
@@ -637,6 +640,130 @@ TEST_F(WizardDownloads, AFailedDownloadIsReportedOnceAtTheEndOfTheRoundAndLeaves
     EXPECT_TRUE(WaitForListText(prerequisites, 1, 2, L"Download")) << Narrow(ListViewText(prerequisites, 1, 2));
     EXPECT_TRUE(WaitForListText(prerequisites, 2, 2, L"Install")) << Narrow(ListViewText(prerequisites, 2, 2));
     ASSERT_TRUE(wizard->Press(IDCANCEL));
+    std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(*code, kStopped);
+}
+
+// The button Enter presses: the sheet's default.
+int DefaultButton(const Wizard& wizard)
+{
+    DWORD_PTR answer = 0;
+    ::SendMessageTimeoutW(wizard.sheet.Handle(), DM_GETDEFID, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer);
+    return HIWORD(answer) == DC_HASDEFID ? LOWORD(answer) : 0;
+}
+
+// Enter as the keyboard gives it: to the control that has the focus.
+bool PressEnter(const Wizard& wizard)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(wizard.sheet.Handle(), nullptr), &info);
+    return PressKey(Window(info.hwndFocus ? info.hwndFocus : wizard.sheet.Handle()), VK_RETURN);
+}
+
+TEST_F(WizardOptions, EnterGoesOnWithThePagesStepAndNeverSkipsThePrerequisites)
+{
+    ChildProcess setup = Start(L"");
+    std::optional<Wizard> wizard = WaitForPage(setup, kWelcomePage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    // Nothing mandatory is missing: Finish is there too, but Next is the default.
+    EXPECT_TRUE(wizard->ShowsEnabled(kFinish, true));
+    EXPECT_TRUE(WaitUntil([&] { return DefaultButton(*wizard) == kNext; })) << DefaultButton(*wizard);
+    ASSERT_TRUE(PressEnter(*wizard));
+
+    wizard = WaitForPage(setup, kListPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    EXPECT_TRUE(WaitUntil([&] { return DefaultButton(*wizard) == kNext; })) << DefaultButton(*wizard);
+    const Window list = wizard->Control(kListPage);
+    ASSERT_TRUE(WaitUntil([&] { return ListViewCount(list) == 1; }));
+    ASSERT_TRUE(SetListViewChecked(list, 0, false));
+    ASSERT_TRUE(wizard->ShowsEnabled(kNext, false));
+    // Finish is the step of a list with nothing to do.
+    EXPECT_TRUE(WaitUntil([&] { return DefaultButton(*wizard) == kFinish; })) << DefaultButton(*wizard);
+    ASSERT_TRUE(wizard->Press(IDCANCEL));
+    std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(*code, kStopped);
+    EXPECT_FALSE(fs::exists(work_ / L"tool.log"));
+}
+
+// A setup made with the product's name, a welcome text and a licence of its own.
+TEST(NamedSetup, TheWizardShowsTheProductsNameAndThePackagesWelcomeAndLicence)
+{
+    wchar_t temp[MAX_PATH];
+    ::GetTempPathW(MAX_PATH, temp);
+    const fs::path work = fs::path(temp) / L"named-setup-test";
+    fs::remove_all(work);
+    fs::create_directories(work);
+    fs::copy_file(fs::path(ExecutableFolder()) / L"fixtures" / L"named" / L"setup.exe", work / L"setup.exe");
+    ChildProcess setup((work / L"setup.exe").wstring(), {});
+
+    std::optional<Wizard> wizard = WaitForPage(setup, kWelcomePage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    EXPECT_TRUE(WaitForText(wizard->sheet, L"Session Fixture Setup")) << Narrow(wizard->sheet.Text());
+    EXPECT_TRUE(WaitForTextStart(wizard->Control(kWelcomePage), L"Welcome to the named fixture."))
+        << Narrow(wizard->Control(kWelcomePage).Text());
+    ASSERT_TRUE(wizard->Press(kNext));
+    wizard = WaitForPage(setup, kLicensePage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    EXPECT_TRUE(WaitForTextStart(wizard->Control(kLicensePage), L"The named fixture licence."))
+        << Narrow(wizard->Control(kLicensePage).Text());
+    ASSERT_TRUE(wizard->Press(IDCANCEL));
+    std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(*code, kStopped);
+    std::error_code ignored;
+    fs::remove_all(work, ignored);
+}
+
+// How many pixels of the window, as the screen shows it, are dark as text is.
+int DarkPixels(const Window& window)
+{
+    RECT rect{};
+    ::GetWindowRect(window.Handle(), &rect);
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), width, -height, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP picture = ::CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, picture);
+    ::BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+    int dark = 0;
+    const auto* pixel = static_cast<const BYTE*>(bits);
+    for (int i = 0; bits && i < width * height; ++i, pixel += 4)
+        dark += pixel[0] + pixel[1] + pixel[2] < 3 * 96;
+    ::SelectObject(memory, old);
+    ::DeleteObject(picture);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return dark;
+}
+
+TEST_F(WizardOptions, TheHeaderTextsShowOverTheHeaderImage)
+{
+    ChildProcess setup = Start(L"he");
+    for (PageMark mark : {kLicensePage, kListPage}) {
+        std::optional<Wizard> wizard = WaitForPage(setup, mark);
+        ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+        for (int text : {kPageTitle, kPageSubtitle}) {
+            const Window control = wizard->Control(text);
+            EXPECT_TRUE(WaitUntil([&] { return DarkPixels(control) > 20; })) << mark << " " << text;
+            // Painted again, the image stays under the texts.
+            ::RedrawWindow(wizard->page.Handle(), nullptr, nullptr,
+                           RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            EXPECT_TRUE(WaitUntil([&] { return DarkPixels(control) > 20; })) << mark << " " << text;
+        }
+        if (mark == kLicensePage) {
+            ASSERT_TRUE(ClickWhenIdle(wizard->Control(kAccept), ClickMethod::ButtonClick));
+            ASSERT_TRUE(wizard->ShowsEnabled(kNext, true));
+            ASSERT_TRUE(wizard->Press(kNext));
+        } else {
+            ASSERT_TRUE(wizard->Press(IDCANCEL));
+        }
+    }
     std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
     EXPECT_EQ(*code, kStopped);

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 inline std::string ReadAll(const std::filesystem::path& path)
 {
@@ -56,4 +57,20 @@ inline void WriteIni(const std::filesystem::path& path, const std::wstring& text
     std::ofstream file(path, std::ios::binary);
     file.write("\xFF\xFE", 2);
     file.write(reinterpret_cast<const char*>(crlf.data()), static_cast<std::streamsize>(crlf.size() * sizeof(wchar_t)));
+}
+
+// The product name of the file's version resource, in its first translation,
+// as the system picks the resource for the user's language.
+inline std::wstring ProductNameOf(const std::wstring& file)
+{
+    std::vector<BYTE> info(::GetFileVersionInfoSizeW(file.c_str(), nullptr));
+    WORD* translation = nullptr;
+    UINT size = 0;
+    if (info.empty() || !::GetFileVersionInfoW(file.c_str(), 0, static_cast<DWORD>(info.size()), info.data()) ||
+        !::VerQueryValueW(info.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &size))
+        return {};
+    wchar_t path[64];
+    swprintf(path, 64, L"\\StringFileInfo\\%04x%04x\\ProductName", translation[0], translation[1]);
+    wchar_t* value = nullptr;
+    return ::VerQueryValueW(info.data(), path, reinterpret_cast<void**>(&value), &size) && value ? value : L"";
 }

@@ -21,7 +21,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // The probe's package path is the probe itself, whose version resource names this product.
-const std::wstring kTitle = L"Windows Installer Setup Setup";
+const std::wstring kTitle = L"Application Setup";
 constexpr int kPreparingText = 1001;
 constexpr int kProgressPath = 1034;
 constexpr int kProgressBar = 1035;
@@ -210,7 +210,7 @@ TEST(SetupUi, CancelEndsTheProgressDialogAndTheWorkerLearnsIt)
     EXPECT_EQ(Sorted(probe.DebugOutput()), (std::vector<std::wstring>{L"dialog closed", L"worker cancelled"}));
 }
 
-TEST(SetupUi, ErrorMessagesShowTheirTextInAnErrorBoxWithoutCaption)
+TEST(SetupUi, ErrorMessagesShowTheirTextInAnErrorBoxWithTheSetupsTitle)
 {
     // Wine's message boxes do not take MB_TOPMOST into their window style, so
     // the topmost box is checked for its text and icon only.
@@ -232,7 +232,7 @@ TEST(SetupUi, ErrorMessagesShowTheirTextInAnErrorBoxWithoutCaption)
         const auto box = WaitForMessageBox(probe);
         ASSERT_TRUE(box) << Narrow(DescribeWindows(probe));
         EXPECT_EQ(box->text, c.text);
-        EXPECT_EQ(box->caption, L"");
+        EXPECT_EQ(box->caption, kTitle);
         const MessageBoxIcon icon = IdentifyMessageBoxIcon(*box);
         EXPECT_EQ(icon, MessageBoxIcon::Error) << IconName(icon);
         ASSERT_TRUE(box->Press(IDOK));
@@ -258,7 +258,7 @@ TEST(SetupUi, DiskSpaceQuestionRepeatsUntilThereIsRoomOrTheUserCancels)
         const auto box = WaitForMessageBox(probe);
         ASSERT_TRUE(box) << Narrow(DescribeWindows(probe));
         EXPECT_EQ(box->text, question);
-        EXPECT_EQ(box->caption, L"");
+        EXPECT_EQ(box->caption, kTitle);
         EXPECT_TRUE(box->HasButton(IDRETRY) && box->HasButton(IDCANCEL));
         const MessageBoxIcon icon = IdentifyMessageBoxIcon(*box);
         EXPECT_EQ(icon, MessageBoxIcon::Error) << IconName(icon);

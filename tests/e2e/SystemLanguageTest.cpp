@@ -1,6 +1,6 @@
 // The ten built-in languages as a user meets them: with no language chosen,
 // the usage box, the "Preparing..." window and a wizard page speak the
-// system's language. Wine takes it from LANG when it starts, and a program
+// system's language, or the built-in one of its primary language. Wine takes it from LANG when it starts, and a program
 // it starts keeps it, so the test build runs this test once in each of the
 // ten languages, and the test checks the language it runs in.
 #include "core/Handle.h"
@@ -30,7 +30,8 @@ constexpr int kListPage = 1002;
 constexpr int kPageTitle = 1052;
 constexpr int kNext = 12324;
 constexpr UINT kGetCurrentPage = WM_USER + 118;
-const std::wstring kProduct = L"Windows Installer Setup";
+// The probe's own name, in the system's language.
+const std::wstring kProduct = ProductNameOf(ExecutableFolder() + L"\\setup_ui_probe.exe");
 
 struct Language {
     LANGID id;
@@ -97,12 +98,13 @@ std::optional<Window> WaitForListPage(const ChildProcess& setup)
 
 TEST_F(SystemLanguage, ShowsInTheUsageBoxPreparingAndTheWizard)
 {
+    // The built-in language of the user's primary language (Spanish for
+    // es-MX, German for de-AT), else English.
     const LANGID system = ::GetUserDefaultLangID();
-    const auto found = std::find_if(std::begin(kLanguages), std::end(kLanguages),
-                                    [&](const Language& language) { return language.id == system; });
-    if (found == std::end(kLanguages))
-        GTEST_SKIP() << "the system's language " << system << " is not built in";
-    const Language& language = *found;
+    const auto found = std::find_if(std::begin(kLanguages), std::end(kLanguages), [&](const Language& language) {
+        return PRIMARYLANGID(language.id) == PRIMARYLANGID(system);
+    });
+    const Language& language = found == std::end(kLanguages) ? kLanguages[0] : *found;
     {
         ChildProcess help((work_ / L"demo.exe").wstring(), {.arguments = L"/?"});
         std::optional<MessageBoxWindow> box = WaitForMessageBox(help);

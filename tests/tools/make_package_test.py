@@ -182,6 +182,12 @@ class LayoutTest(Fixture):
         self.check_package(output, 0, 0x03, [], [(3, "setup.ini")])
         self.assertEqual(self.read(os.path.join(os.path.dirname(output), "setup.ini")), self.ini_utf16)
 
+    def test_utf8_ini_lines_end_in_cr_lf_whatever_they_ended_in(self):
+        mixed = self.file("mixed.ini", b"[GeneralOptions]\nOptions=q\rMainAppURL=x\r\n")
+        output, _ = self.build("mixed.exe", "--flags", "ini", "--ini-utf8", mixed)
+        stored = read_package(output)["files"][0]["bytes"].decode("utf-16-le")
+        self.assertEqual(stored, "\ufeff[GeneralOptions]\r\nOptions=q\r\nMainAppURL=x\r\n")
+
     def test_manifest_gives_the_same_package_as_the_command_line(self):
         from_line, _ = self.build("line.exe", *self.embedded_args(), "--flags", "ini", "--base-delta", "12")
         sources = os.path.join(self.folder, "sources")
@@ -215,6 +221,16 @@ class LayoutTest(Fixture):
         self.assertEqual(package["digest"], hashlib.md5(package["data"][:-TRAILER]).hexdigest())
         self.assertEqual([(r["group"], r["type"], r["name"]) for r in package["files"]],
                          [(0, 3, "setup.ini"), (1, 0, "notes.txt")])
+
+
+    def test_own_texts_only_for_built_in_languages(self):
+        setup = os.environ.get("SAMPLE_SETUP")
+        if not setup:
+            self.skipTest("SAMPLE_SETUP names the setup.exe the build made")
+        rtf = self.file("lic.rtf", b"{\\rtf1 Ours\\par}")
+        result = run_tool(setup, os.path.join(self.folder, "out.exe"), "--license", "1043", rtf)
+        self.assertEqual(result.returncode, 1)
+        self.assertIn("language 1043 is not built in (built in: 1031, 1033", result.stderr)
 
 
 class BreakTest(Fixture):
@@ -331,7 +347,13 @@ class BadInputTest(Fixture):
             (["--break", "version@1"], "takes no @INDEX"),
             (["--file", "1", "0", "0", "app.msi", msi, "--base-delta", "100000"], "base delta 100000"),
             (["--flags", "check-digest", "--trailing", msi], "could never pass"),
-            (["--ini-utf8", bad_utf8], "not UTF-8"),
+            (["--ini-utf8", bad_utf8, "--flags", "ini"], "not UTF-8"),
+            (["--ini-utf8", self.ini_utf8], "an INI without the flag \"ini\""),
+            (["--flags", "ini,extract"], "the flag \"ini\" without an INI"),
+            (["--company", "Acme"], "no version resource"),
+            (["--version", "1.x"], "is not one to four numbers"),
+            (["--license", not_mz], "is no RTF file"),
+            (["--welcome", "1031", "a.rtf", "b.rtf"], "expected [LANGUAGE] FILE"),
             (["--manifest", bad_json], "not valid JSON"),
             (["--manifest", typo], "unknown key file"),
         ]

@@ -23,6 +23,7 @@
 #include "core/MessageWait.h"
 #include "core/ResourceModule.h"
 #include "resources/StringIds.h"
+#include "setup/languages/LanguageManager.h"
 #include "setup/ui/Messages.h"
 #include "setup/ui/SetupUi.h"
 #include "tests/e2e/probes/setup_ui_probe.h"
@@ -174,7 +175,11 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&classes);
     SetupUi ui;
+    // Picks the built-in language of the user's, as the main sequence's does.
+    LanguageManager languages(&ui, nullptr);
     ui.packagePath = OwnPath();
+    // As the main sequence does first: boxes carry the title from here on.
+    ui.GetTitle(true);
     for (int i = 1; i < count; ++i) {
         const std::wstring command = argv[i];
         const bool hasValue = i + 1 < count;

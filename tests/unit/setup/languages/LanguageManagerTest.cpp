@@ -88,10 +88,30 @@ TEST(DefaultLanguage, TheUsersLanguageWinsThenTheSystemsThenTheFirst)
         EXPECT_EQ(PickDefaultLanguage(c.list, c.system, c.user), c.picked) << c.system << " " << c.user;
 }
 
+TEST(StartupLanguage, TheUsersPrimaryLanguagePicksTheBuiltInOneElseEnglish)
+{
+    // Ordered as the executable's resource directory lists them: German first.
+    const std::vector<LANGID> builtIn{kGerman, kEnglish, kFrench, 0xC0A};
+    const struct {
+        LANGID user, picked;
+    } cases[] = {
+        {kFrench, kFrench},
+        {0x80A, 0xC0A},            // Spanish of Mexico
+        {0xC07, kGerman},          // German of Austria
+        {0x413, kEnglish},         // Dutch: none fits
+        {0x809, kEnglish},         // English of the United Kingdom
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PickBuiltInLanguage(builtIn, c.user), c.picked) << c.user;
+    EXPECT_EQ(PickBuiltInLanguage({kGerman, kFrench}, 0x413), 0);
+}
+
 TEST(LanguageNames, ALineHoldsTheIdAndTheName)
 {
-    EXPECT_EQ(FormatLanguageLine(kGerman), L"1031-" + GetLanguageName(kGerman));
-    EXPECT_FALSE(GetLanguageName(kGerman).empty());
+    EXPECT_EQ(FormatLanguageLine(kGerman), L"1031-Deutsch");
+    // Each in its own language, whatever the system's.
+    EXPECT_EQ(GetLanguageName(0x411), L"日本語");
+    EXPECT_EQ(GetLanguageName(0x419), L"русский");
 }
 
 TEST_F(Languages, BuiltInLanguagesComeFromTheVersionResourceAndLibrariesFromThePackage)

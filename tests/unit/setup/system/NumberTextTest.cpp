@@ -43,7 +43,17 @@ TEST(NumberText, ByteSizesInKilobytesOrMegabytes)
         {1572864, L"1.50 MB"}, {2147483647, L"2047.99 MB"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FormatByteSize(c.bytes), c.expected) << c.bytes;
+        EXPECT_EQ(FormatByteSize(c.bytes, ByteUnits{}), c.expected) << c.bytes;
+}
+
+TEST(NumberText, ByteSizesReadInTheUsersFormat)
+{
+    const ByteUnits french{L",", L"Ko", L"Mo"};
+    EXPECT_EQ(FormatByteSize(0, french), L"0,00 Ko");
+    EXPECT_EQ(FormatByteSize(2048, french), L"2 Ko");
+    EXPECT_EQ(FormatByteSize(1572864, french), L"1,50 Mo");
+    // The test runs on an English system.
+    EXPECT_EQ(FormatByteSize(1100000), L"1.04 MB");
 }
 
 TEST(SystemErrorText, SystemAndInternetTextsKeepTheirLineBreaksOrBecomeTheNumber)
