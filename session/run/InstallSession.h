@@ -86,9 +86,10 @@ public:
     std::wstring ExecuteCommandLine() const;
     // The execute phase's own properties and the features the user asked for.
     void AddSecondSequenceProperties();
-    // Every property whose value differs from the package's default: the
+    // Every property whose value differs from the package's default, among
+    // them those the UI sequence of that table and its dialogs can set: the
     // sequence runners' property list.
-    void BuildFullPropertyList();
+    void BuildFullPropertyList(const std::wstring& uiSequence);
     // Only the execute phase's own properties.
     void AddExecuteProperties();
     // Without a value the session's current one is taken.
@@ -140,4 +141,5 @@ private:
     bool IsAnyTargetFolderDenied();
     bool PackageSetsAllUsersTwo() const;
     void RecordPropertyDefaults();
+    void AddUiSetProperties(const std::wstring& uiSequence);
 };

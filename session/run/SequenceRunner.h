@@ -24,7 +24,7 @@ public:
     // or fatal error, else the execute phase's exit code. In the execute-phase
     // process, the result of the execute sequence.
     int Run() override;
-    void BuildPropertyList() override { BuildFullPropertyList(); }
+    void BuildPropertyList() override { BuildFullPropertyList(sequenceTable); }
 
     // False tells the walk to stop.
     bool RunSequenceAction(const std::wstring& action);
