@@ -115,6 +115,11 @@ public:
     int walkCount = 0;
     // The execute-phase process's exit code once it has ended; 0 until then.
     DWORD executePhaseResult = 0;
+    // The dialogs the execute phase had this process show.
+    std::set<std::wstring> executePhaseDialogs;
+    // How long an execute phase may take to end after its conversation
+    // before it is ended by force; tests shorten it.
+    DWORD executePhaseExitWaitMs = 30000;
     bool elevationRequired = false;
     bool allUsersTwo = false;
     // Starts the execute-phase process; tests replace it. Not owned.

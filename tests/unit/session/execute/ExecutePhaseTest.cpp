@@ -250,35 +250,6 @@ TEST_F(ExecuteCommandLine, TheAdvertiseModeCarriesOnlyTheExecutePhasesOwnPropert
                                          L"EXECUTEACTION=\"ADVERTISE\"", L"SECONDSEQUENCE=\"1\""}));
 }
 
-// Starts the stand-in for the execute phase in place of this executable, or
-// refuses the start.
-class StandInStarter final : public ExecutePhaseStarter {
-public:
-    StandInStarter(std::wstring script, bool refuse) : script_(std::move(script)), refuse_(refuse) {}
-
-    StartedProcess Start(const std::wstring& executable, const std::wstring& parameters, bool elevated) override
-    {
-        starts.push_back({executable, parameters, elevated});
-        if (refuse_)
-            return {};
-        record = NewRecordPath();
-        return SystemExecutePhaseStarter().Start(ClientProgramPath(), ClientParameters(record, script_, parameters),
-                                                 elevated);
-    }
-
-    struct Call {
-        std::wstring executable;
-        std::wstring parameters;
-        bool elevated;
-    };
-    std::vector<Call> starts;
-    std::wstring record;
-
-private:
-    std::wstring script_;
-    bool refuse_;
-};
-
 // Another pipe of this process's name: the run's own cannot be created.
 UniqueFileHandle TakeOwnPipeName()
 {
@@ -305,12 +276,15 @@ TEST_F(SecondSequence, ServesTheExecutePhaseAndKeepsHowItEnded)
         bool elevated;
         std::vector<Message> handled;
         DWORD result;
+        // It lingers after the conversation: waited for briefly, then ended.
+        bool lingers = false;
     } cases[] = {
         {"m04000000:hello,c", false, {{0x04000000, L"hello"}}, 0},
         {"m01000030:answer 2,c,x1602", true, {{0x01000030, L"answer 2"}}, 1602},
         {"t04000000,x0", false, {}, ERROR_INSTALL_FAILURE},
         {"m04000000:hi,x5", true, {{0x04000000, L"hi"}}, 5},
         {"x0", false, {}, ERROR_INSTALL_FAILURE},
+        {"m04000000:hi,c,h", false, {{0x04000000, L"hi"}}, ERROR_INSTALL_FAILURE, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -323,12 +297,17 @@ TEST_F(SecondSequence, ServesTheExecutePhaseAndKeepsHowItEnded)
         run.executePhaseStarter = &starter;
         RecordingHandler handler;
         run.uiHandler = &handler;
+        if (c.lingers)
+            run.executePhaseExitWaitMs = 100;
 
         EXPECT_TRUE(run.RunSecondSequence());
         records.push_back(starter.record);
         EXPECT_EQ(run.walkCount, 1);
         EXPECT_EQ(run.executePhaseResult, c.result);
         EXPECT_EQ(handler.messages, c.handled);
+        // Nothing of the execute phase outlives its run.
+        ASSERT_TRUE(starter.process);
+        EXPECT_EQ(::WaitForSingleObject(starter.process.Get(), 0), WAIT_OBJECT_0);
         ASSERT_EQ(starter.starts.size(), 1u);
         EXPECT_EQ(starter.starts[0].executable, GetModuleFilePath());
         EXPECT_EQ(starter.starts[0].elevated, c.elevated);
