@@ -143,7 +143,7 @@ bool EventBus::ResolveEventName(const std::wstring& name, int& id, std::wstring&
 {
     if (!name.empty() && name.front() == L'[') {
         id = EventId::SetProperty;
-        text = name.size() >= 2 ? name.substr(1, name.size() - 2) : std::wstring();
+        text = SetPropertyEventTarget(name);
         return true;
     }
     auto found = names_.find(name);
@@ -160,6 +160,13 @@ bool EventBus::ExpandEventId(int id, std::vector<int>& ids) const
         return false;
     ids = {EventId::QmResetProgress, EventId::QmProgressReport};
     return true;
+}
+
+std::wstring SetPropertyEventTarget(const std::wstring& name)
+{
+    if (name.size() < 2 || name.front() != L'[')
+        return {};
+    return name.substr(1, name.size() - 2);
 }
 
 void SubscribeToList(EventBus& bus, EventListener& listener, std::span<const int> ids)

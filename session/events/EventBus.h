@@ -53,6 +53,9 @@ private:
     std::unordered_map<int, SubscriptionList> listeners_;
 };
 
+// The property a "[NAME]" event sets: NAME; empty for any other event name.
+std::wstring SetPropertyEventTarget(const std::wstring& name);
+
 // For the SubscribeAll and UnsubscribeAll of a listener class with a fixed list.
 void SubscribeToList(EventBus& bus, EventListener& listener, std::span<const int> ids);
 void UnsubscribeFromList(EventBus& bus, EventListener& listener, std::span<const int> ids);

@@ -2,6 +2,7 @@
 
 #include "core/CommandLine.h"
 #include "core/Text.h"
+#include "session/events/EventBus.h"
 #include "session/msi/MsiSession.h"
 #include "session/ui/FeatureRequests.h"
 
@@ -27,12 +28,42 @@ constexpr const wchar_t* kPublicProperties[] = {
     L"TRANSFORMSSECURE",
 };
 
-std::vector<RowValues> QueryColumns(MsiSession& session, const wchar_t* table, std::vector<std::wstring> columns)
+// What a registration dialog asks for, whatever its controls are called.
+constexpr const wchar_t* kUserInfoProperties[] = {L"USERNAME", L"COMPANYNAME", L"PIDKEY"};
+
+// The tables whose `Property` column names the property a control sets.
+constexpr const wchar_t* kControlPropertyTables[] = {
+    L"Control", L"RadioButton", L"CheckBox", L"ComboBox", L"ListBox", L"ListView",
+};
+
+// A custom action of this base type sets the property its `Source` names to
+// its formatted `Target`.
+constexpr int kSetPropertyAction = 51;
+constexpr int kActionBaseTypeBits = 0x3F;
+
+std::vector<RowValues> QueryColumns(MsiSession& session, const std::wstring& table, std::vector<std::wstring> columns)
 {
     std::vector<RowValues> rows;
     RowCollector collector(rows);
     session.Query(table, columns, {}, {}, {}, collector);
     return rows;
+}
+
+// The properties that the type-51 actions of the sequence table set, in
+// sequence table order.
+std::vector<std::wstring> PropertiesSetBySequence(MsiSession& session, const std::wstring& sequenceTable)
+{
+    std::map<std::wstring, std::wstring> targets;
+    for (const RowValues& row : QueryColumns(session, L"CustomAction", {L"Action", L"Type", L"Source"}))
+        if (row.size() == 3 && (StringToInt(row[1]) & kActionBaseTypeBits) == kSetPropertyAction)
+            targets.emplace(row[0], row[2]);
+    std::vector<std::wstring> names;
+    if (targets.empty())
+        return names;
+    for (const RowValues& row : QueryColumns(session, sequenceTable, {L"Action"}))
+        if (auto target = row.empty() ? targets.end() : targets.find(row[0]); target != targets.end())
+            names.push_back(target->second);
+    return names;
 }
 
 // NAME="value" with the value's quotes doubled, as the execute phase's
@@ -107,7 +138,7 @@ void InstallSession::RecordPropertyDefaults()
                 propertyDefaults.emplace(row[0], L"");
 }
 
-void InstallSession::BuildFullPropertyList()
+void InstallSession::BuildFullPropertyList(const std::wstring& uiSequence)
 {
     RecordPropertyDefaults();
     AddExecuteProperties();
@@ -122,6 +153,24 @@ void InstallSession::BuildFullPropertyList()
     for (const RowValues& row : QueryColumns(*session, L"Directory", {L"Directory"}))
         if (!row.empty())
             AddCommandLineProperty(row[0]);
+    AddUiSetProperties(uiSequence);
+}
+
+// The properties the user or the UI sequence may have set, though the package
+// declares them nowhere else.
+void InstallSession::AddUiSetProperties(const std::wstring& uiSequence)
+{
+    for (const wchar_t* name : kUserInfoProperties)
+        AddCommandLineProperty(name);
+    for (const wchar_t* table : kControlPropertyTables)
+        for (const RowValues& row : QueryColumns(*session, table, {L"Property"}))
+            if (!row.empty())
+                AddCommandLineProperty(row[0]);
+    for (const RowValues& row : QueryColumns(*session, L"ControlEvent", {L"Event"}))
+        if (!row.empty())
+            AddCommandLineProperty(SetPropertyEventTarget(row[0]));
+    for (const std::wstring& name : PropertiesSetBySequence(*session, uiSequence))
+        AddCommandLineProperty(name);
 }
 
 void InstallSession::AddCommandLineProperty(const std::wstring& name, const std::optional<std::wstring>& value)

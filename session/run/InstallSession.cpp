@@ -64,7 +64,10 @@ bool InstallSession::Open()
     openResult = Msi().MsiOpenPackageW(options.packagePath.c_str(), &install);
     packageHold.Reset();
     if (openResult != ERROR_SUCCESS) {
-        ShowPackageOpenError(options.packagePath, openResult);
+        // An execute phase's box would outlive its UI process, which ends the
+        // run through the package's fatal-error dialog instead.
+        if (!executePhase)
+            ShowPackageOpenError(options.packagePath, openResult);
         lastResult = openResult;
         return false;
     }

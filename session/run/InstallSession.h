@@ -86,9 +86,10 @@ public:
     std::wstring ExecuteCommandLine() const;
     // The execute phase's own properties and the features the user asked for.
     void AddSecondSequenceProperties();
-    // Every property whose value differs from the package's default: the
+    // Every property whose value differs from the package's default, among
+    // them those the UI sequence of that table and its dialogs can set: the
     // sequence runners' property list.
-    void BuildFullPropertyList();
+    void BuildFullPropertyList(const std::wstring& uiSequence);
     // Only the execute phase's own properties.
     void AddExecuteProperties();
     // Without a value the session's current one is taken.
@@ -114,6 +115,11 @@ public:
     int walkCount = 0;
     // The execute-phase process's exit code once it has ended; 0 until then.
     DWORD executePhaseResult = 0;
+    // The dialogs the execute phase had this process show.
+    std::set<std::wstring> executePhaseDialogs;
+    // How long an execute phase may take to end after its conversation
+    // before it is ended by force; tests shorten it.
+    DWORD executePhaseExitWaitMs = 30000;
     bool elevationRequired = false;
     bool allUsersTwo = false;
     // Starts the execute-phase process; tests replace it. Not owned.
@@ -140,4 +146,5 @@ private:
     bool IsAnyTargetFolderDenied();
     bool PackageSetsAllUsersTwo() const;
     void RecordPropertyDefaults();
+    void AddUiSetProperties(const std::wstring& uiSequence);
 };

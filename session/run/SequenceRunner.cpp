@@ -12,8 +12,8 @@
 
 namespace {
 
-// An execute phase that failed leaves the success dialog out; its own
-// terminal dialog came over the pipe.
+// An execute phase that failed ends the walk with its terminal dialog in
+// place of the success dialog.
 UINT ExecutePhaseOutcome(DWORD exitCode)
 {
     const bool succeeded =
@@ -191,23 +191,39 @@ bool SequenceRunner::RunSequenceAction(const std::wstring& action)
 
 void SequenceRunner::RunAction(const std::wstring& action)
 {
+    executePhaseFailed_ = false;
     if (action == L"ExecuteAction" && !options.IsSecondSequence())
-        lastResult = RunSecondSequence() ? ExecutePhaseOutcome(executePhaseResult) : ERROR_INSTALL_USEREXIT;
+        RunExecutePhase();
     else if (ValidateBeforeModalDialog(action))
         lastResult = Msi().MsiDoActionW(installHandle.Get(), action.c_str());
 }
 
+void SequenceRunner::RunExecutePhase()
+{
+    if (!RunSecondSequence()) {
+        lastResult = ERROR_INSTALL_USEREXIT;
+        return;
+    }
+    lastResult = ExecutePhaseOutcome(executePhaseResult);
+    executePhaseFailed_ = lastResult != ERROR_SUCCESS;
+}
+
 bool SequenceRunner::StopsTheWalk() const
 {
+    if (executePhaseFailed_)
+        return true;
     return walkCount == 0 && (lastResult == ERROR_INSTALL_USEREXIT || lastResult == ERROR_INSTALL_FAILURE);
 }
 
+// Any failure other than a cancel is fatal here. The execute phase usually
+// showed its own terminal dialog through this process; one that failed before
+// it could (its package would not open, it broke off) has it shown here.
 void SequenceRunner::ShowTerminalDialog()
 {
     ClearPostedActions();
     stopResult_ = lastResult;
     const std::wstring& dialog = lastResult == ERROR_INSTALL_USEREXIT ? userExitDialog : fatalErrorDialog;
-    if (!dialog.empty() && uiHandler)
+    if (!dialog.empty() && uiHandler && !executePhaseDialogs.contains(dialog))
         uiHandler->OnMessage(INSTALLMESSAGE_SHOWDIALOG, dialog);
 }
 

@@ -24,7 +24,7 @@ public:
     // or fatal error, else the execute phase's exit code. In the execute-phase
     // process, the result of the execute sequence.
     int Run() override;
-    void BuildPropertyList() override { BuildFullPropertyList(); }
+    void BuildPropertyList() override { BuildFullPropertyList(sequenceTable); }
 
     // False tells the walk to stop.
     bool RunSequenceAction(const std::wstring& action);
@@ -46,7 +46,10 @@ private:
     void WalkSequence();
     void EndWalk();
     void RunAction(const std::wstring& action);
-    // A cancel or fatal error while the UI sequence is walked.
+    // In the UI process: the execute phase in its own process.
+    void RunExecutePhase();
+    // A cancel or fatal error while the UI sequence is walked, or an execute
+    // phase that failed.
     bool StopsTheWalk() const;
     void ShowTerminalDialog();
     void CloseSession();
@@ -56,8 +59,10 @@ private:
     std::mutex postedLock_;
     std::deque<EventMessage> postedActions_;
     UniqueKernelHandle stopEvent_;
-    // 1602 or 1603 once the walk has stopped on it.
+    // The result the walk stopped on.
     UINT stopResult_ = 0;
+    // The action just run was an execute phase, and it failed.
+    bool executePhaseFailed_ = false;
 };
 
 class AdminSequenceRunner : public SequenceRunner {

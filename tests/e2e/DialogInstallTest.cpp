@@ -70,8 +70,9 @@ protected:
     }
 };
 
-// Welcome, Next, the extra feature left out, Install.
-void ChooseAndInstall(const ChildProcess& setup)
+// Welcome, Next, the extra feature left out, the text typed into the
+// features dialog's edit box when there is one to type, Install.
+void ChooseAndInstall(const ChildProcess& setup, const std::wstring& typed = {})
 {
     std::optional<Window> welcome = WaitForDialog(setup, L"Welcome to the Install Fixture Setup");
     ASSERT_TRUE(welcome) << DescribeDialogs(setup);
@@ -88,14 +89,22 @@ void ChooseAndInstall(const ChildProcess& setup)
     ASSERT_TRUE(WaitUntil([&] { return extras->IsChecked(); })) << DescribeDialogs(setup);
     ASSERT_TRUE(ClickWhenIdle(*extras, ClickMethod::ButtonClick)) << DescribeDialogs(setup);
     ASSERT_TRUE(WaitUntil([&] { return !extras->IsChecked(); })) << DescribeDialogs(setup);
+    if (!typed.empty()) {
+        std::optional<Window> edit;
+        for (const Window& child : features->Descendants())
+            if (child.ClassName() == L"Edit")
+                edit = child;
+        ASSERT_TRUE(edit) << DescribeDialogs(setup);
+        ASSERT_TRUE(edit->SetText(typed));
+    }
     PressButton(setup, *features, L"Install");
 }
 
 // Then the progress dialog, the exit dialog and Finish: the run ends with 0
 // and the product is installed without the feature.
-void WalkToAnInstallation(const ChildProcess& setup)
+void WalkToAnInstallation(const ChildProcess& setup, const std::wstring& typed = {})
 {
-    ASSERT_NO_FATAL_FAILURE(ChooseAndInstall(setup));
+    ASSERT_NO_FATAL_FAILURE(ChooseAndInstall(setup, typed));
     // The execute phase runs in a second copy while the progress dialog shows.
     EXPECT_TRUE(WaitForDialog(setup, L"Installing Install Fixture", 120s)) << DescribeDialogs(setup);
 
@@ -152,6 +161,21 @@ TEST_F(DialogInstall, TheBootstrapperStartedPlainlyRunsThePackagesDialogs)
     WalkToAnInstallation(setup);
 }
 
+// The property is named only by the edit box; the execute phase writes it
+// to the registry.
+TEST_F(DialogInstall, WhatTheUserTypedForAnUndeclaredPropertyIsWhatTheProductHolds)
+{
+    const std::wstring typed = L"typed by \"the user\" in C:\\Notes\\";
+    ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package(L"uirun-typed.msi") + L"\""});
+    WalkToAnInstallation(setup, typed);
+    wchar_t value[256] = L"";
+    DWORD size = sizeof value;
+    EXPECT_EQ(::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Install Fixture", L"Note", RRF_RT_REG_SZ, nullptr, value,
+                             &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(std::wstring(value), typed);
+}
+
 TEST_F(DialogInstall, CancelConfirmedOnTheWelcomeDialogEndsWithTheUserExitDialog)
 {
     ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package(L"uirun.msi") + L"\""});
@@ -196,6 +220,28 @@ struct Step {
     const wchar_t* button;
 };
 
+void InstallQuietly(const std::wstring& package)
+{
+    ChildProcess install(SystemMsiexec(), {.arguments = L"/i \"" + package + L"\" /qn"});
+    ASSERT_EQ(install.WaitForExit(120s), std::optional<DWORD>(0));
+    ASSERT_TRUE(IsInstallFixtureInstalled());
+}
+
+// What the installer says to a second session of an installed product's
+// package while the first is open: under Wine, what the execute phase of a
+// run over an installed product is told.
+DWORD SecondSessionResult(const std::wstring& package)
+{
+    ::MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+    MSIHANDLE first = 0;
+    MSIHANDLE second = 0;
+    EXPECT_EQ(::MsiOpenPackageW(package.c_str(), &first), 0u);
+    const UINT result = ::MsiOpenPackageW(package.c_str(), &second);
+    ::MsiCloseHandle(second);
+    ::MsiCloseHandle(first);
+    return result;
+}
+
 // However a run's dialogs end it, the run ends by itself soon after the last
 // one with the walk's outcome, and its execute phase ends with it.
 TEST_F(DialogInstall, EveryEndingOfTheDialogsEndsTheRunWithItsOutcome)
@@ -212,11 +258,23 @@ TEST_F(DialogInstall, EveryEndingOfTheDialogsEndsTheRunWithItsOutcome)
     const std::optional<DWORD> repaired = msiexecRepair.WaitForExit(120s);
     ASSERT_TRUE(repaired);
     ASSERT_NE(*repaired, 0u);
+    const std::wstring package = Package(L"uirun.msi");
+    ASSERT_NO_FATAL_FAILURE(InstallQuietly(package));
+    const DWORD secondSession = SecondSessionResult(package);
+    ASSERT_NE(secondSession, 0u);
+    RemoveInstallFixture();
+    const std::wstring bootstrapper = At(L"setup.exe");
+    ASSERT_TRUE(::CopyFileW((ExecutableFolder() + L"\\fixtures\\uirun-setup\\setup.exe").c_str(),
+                            bootstrapper.c_str(), FALSE));
 
     struct Case {
         std::wstring arguments;
         std::vector<Step> steps;
         DWORD exitCode;
+        // The product is installed before the run.
+        bool installed = false;
+        // Another setup program than the one of the tests.
+        std::wstring program = {};
     } cases[] = {
         {L"/i \"" + Package(L"uirun.msi") + L"\"",
          {kWelcomeNext, kInstall, {L"Completing the Install Fixture Setup", L"Finish"}},
@@ -231,12 +289,21 @@ TEST_F(DialogInstall, EveryEndingOfTheDialogsEndsTheRunWithItsOutcome)
         {L"/i \"" + Package(L"uirun-fail-bare.msi") + L"\" POST_FAILS=1", {kWelcomeNext}, ERROR_INSTALL_FAILURE},
         // The execute phase fails, and its fatal-error dialog shows here.
         {L"/i \"" + failing + L"\" EXECUTE_FAILS=1", {kWelcomeNext, kInstall, kFatalFinish}, ERROR_INSTALL_FAILURE},
+        // The execute phase cannot open the installed product's package: the
+        // run waits for it and ends with its code through the fatal-error
+        // dialog, also behind the bootstrapper, which deletes the package
+        // only then.
+        {L"/i \"" + package + L"\"", {kFatalFinish}, secondSession, true},
+        {L"", {kFatalFinish}, secondSession, true, bootstrapper},
         {L"/jm \"" + failing + L"\"", {}, advertised},
         {L"/r \"" + failing + L"\" /qn", {}, *repaired},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(Narrow(c.arguments));
-        ChildProcess setup(SetupProgram(), {.arguments = c.arguments});
+        SCOPED_TRACE(Narrow(c.program + L" " + c.arguments));
+        if (c.installed) {
+            ASSERT_NO_FATAL_FAILURE(InstallQuietly(package));
+        }
+        ChildProcess setup(c.program.empty() ? SetupProgram() : c.program, {.arguments = c.arguments});
         for (const Step& step : c.steps) {
             std::optional<Window> dialog = WaitForDialog(setup, step.dialogText, 60s);
             ASSERT_TRUE(dialog) << Narrow(step.dialogText) << ": " << DescribeDialogs(setup);

@@ -1,6 +1,7 @@
 #pragma once
 // What the pipe tests share: a handler that records the messages it is given,
-// and the stand-in for the execute-phase process.
+// the stand-in for the execute-phase process, and a starter that starts the
+// stand-in in the run's place.
 
 #include "core/CommandLine.h"
 #include "core/Handle.h"
@@ -8,6 +9,7 @@
 #include "core/SystemPaths.h"
 #include "core/TempFiles.h"
 #include "core/Text.h"
+#include "session/execute/ExecutePhaseStarter.h"
 #include "session/execute/InstallerUiHandler.h"
 #include "tests/NarrowText.h"
 #include "tests/harness/Wait.h"
@@ -114,3 +116,40 @@ inline std::vector<std::wstring> ReadLines(const std::wstring& path)
 {
     return SplitToArray(ToWide(ReadWholeFile(path)), L"\n");
 }
+
+// Starts the stand-in for the execute phase in place of this executable, or
+// refuses the start.
+class StandInStarter final : public ExecutePhaseStarter {
+public:
+    StandInStarter(std::wstring script, bool refuse) : script_(std::move(script)), refuse_(refuse) {}
+
+    StartedProcess Start(const std::wstring& executable, const std::wstring& parameters, bool elevated) override
+    {
+        starts.push_back({executable, parameters, elevated});
+        if (refuse_)
+            return {};
+        record = NewRecordPath();
+        StartedProcess started =
+            SystemExecutePhaseStarter().Start(ClientProgramPath(), ClientParameters(record, script_, parameters), elevated);
+        HANDLE copy = nullptr;
+        if (started.process)
+            ::DuplicateHandle(::GetCurrentProcess(), started.process.Get(), ::GetCurrentProcess(), &copy, 0, FALSE,
+                              DUPLICATE_SAME_ACCESS);
+        process.Reset(copy);
+        return started;
+    }
+
+    struct Call {
+        std::wstring executable;
+        std::wstring parameters;
+        bool elevated;
+    };
+    std::vector<Call> starts;
+    std::wstring record;
+    // The last process started, which the run owns as well.
+    UniqueKernelHandle process;
+
+private:
+    std::wstring script_;
+    bool refuse_;
+};

@@ -45,7 +45,7 @@ public:
 class FullListSession final : public ExecutingSession<InstallSession> {
 public:
     using ExecutingSession::ExecutingSession;
-    void BuildPropertyList() override { BuildFullPropertyList(); }
+    void BuildPropertyList() override { BuildFullPropertyList(L"InstallUISequence"); }
 };
 
 void RunSql(MSIHANDLE database, const std::wstring& sql)
@@ -74,6 +74,42 @@ std::wstring MakeListPackage(const std::wstring& path)
         L"CREATE TABLE `QM_AppSearchEx` (`Property` CHAR(72) NOT NULL, `Signature_` CHAR(72) NOT NULL "
         L"PRIMARY KEY `Property`, `Signature_`)",
         L"INSERT INTO `QM_AppSearchEx` (`Property`, `Signature_`) VALUES ('EXSEARCHPROP', 'three')",
+        // What the dialogs and the UI sequence may set, declared nowhere else.
+        L"CREATE TABLE `Control` (`Dialog_` CHAR(72) NOT NULL, `Control` CHAR(50) NOT NULL, `Property` CHAR(72) "
+        L"PRIMARY KEY `Dialog_`, `Control`)",
+        L"INSERT INTO `Control` (`Dialog_`, `Control`, `Property`) VALUES ('UserDlg', 'Name', 'EDITPROP')",
+        L"INSERT INTO `Control` (`Dialog_`, `Control`, `Property`) VALUES ('UserDlg', 'Same', 'SAMEPROP')",
+        L"INSERT INTO `Control` (`Dialog_`, `Control`, `Property`) VALUES ('UserDlg', 'Own', 'privateprop')",
+        L"INSERT INTO `Control` (`Dialog_`, `Control`) VALUES ('UserDlg', 'Title')",
+        L"CREATE TABLE `RadioButton` (`Property` CHAR(72) NOT NULL, `Order` SHORT NOT NULL "
+        L"PRIMARY KEY `Property`, `Order`)",
+        L"INSERT INTO `RadioButton` (`Property`, `Order`) VALUES ('RADIOPROP', 1)",
+        L"INSERT INTO `RadioButton` (`Property`, `Order`) VALUES ('EDITPROP', 1)",
+        L"CREATE TABLE `CheckBox` (`Property` CHAR(72) NOT NULL, `Value` CHAR(64) PRIMARY KEY `Property`)",
+        L"INSERT INTO `CheckBox` (`Property`, `Value`) VALUES ('CHECKPROP', '1')",
+        L"CREATE TABLE `ComboBox` (`Property` CHAR(72) NOT NULL, `Order` SHORT NOT NULL PRIMARY KEY `Property`, `Order`)",
+        L"INSERT INTO `ComboBox` (`Property`, `Order`) VALUES ('COMBOPROP', 1)",
+        L"CREATE TABLE `ListBox` (`Property` CHAR(72) NOT NULL, `Order` SHORT NOT NULL PRIMARY KEY `Property`, `Order`)",
+        L"INSERT INTO `ListBox` (`Property`, `Order`) VALUES ('LISTPROP', 1)",
+        L"CREATE TABLE `ListView` (`Property` CHAR(72) NOT NULL, `Order` SHORT NOT NULL PRIMARY KEY `Property`, `Order`)",
+        L"INSERT INTO `ListView` (`Property`, `Order`) VALUES ('VIEWPROP', 1)",
+        L"CREATE TABLE `ControlEvent` (`Dialog_` CHAR(72) NOT NULL, `Control_` CHAR(50) NOT NULL, "
+        L"`Event` CHAR(50) NOT NULL, `Argument` CHAR(255) NOT NULL PRIMARY KEY `Dialog_`, `Control_`, `Event`, "
+        L"`Argument`)",
+        L"INSERT INTO `ControlEvent` (`Dialog_`, `Control_`, `Event`, `Argument`) "
+        L"VALUES ('UserDlg', 'Next', '[EVENTPROP]', 'x')",
+        L"INSERT INTO `ControlEvent` (`Dialog_`, `Control_`, `Event`, `Argument`) "
+        L"VALUES ('UserDlg', 'Next', 'NewDialog', 'NEXTDLG')",
+        L"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('SetUiProp', 51, 'SEQPROP', 'v')",
+        L"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) "
+        L"VALUES ('SetFirstOnly', 307, 'FLAGPROP', 'v')",
+        L"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('SetLater', 51, 'EXECPROP', 'v')",
+        L"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) "
+        L"VALUES ('RunLibrary', 1, 'LIBRARYKEY', 'Entry')",
+        L"INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('SetUiProp', 1100)",
+        L"INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('SetFirstOnly', 1110)",
+        L"INSERT INTO `InstallUISequence` (`Action`, `Sequence`) VALUES ('RunLibrary', 1120)",
+        L"INSERT INTO `InstallExecuteSequence` (`Action`, `Sequence`) VALUES ('SetLater', 1100)",
     };
     for (const wchar_t* sql : statements)
         RunSql(database.Get(), sql);
@@ -108,7 +144,7 @@ std::vector<std::wstring> ItemsNamed(const std::vector<std::wstring>& items, con
 
 using ExecuteCommandLine = WorkFolder;
 
-TEST_F(ExecuteCommandLine, CarriesEveryChangedPropertyOnceQuotedAndTheFeatureRequests)
+TEST_F(ExecuteCommandLine, CarriesEveryChangedPropertyOnceQuotedTheFeatureRequestsAndWhatTheUiSet)
 {
     const std::wstring package = MakeListPackage(At(L"list.msi"));
     Parsed parsed({L"/i", package, L"/qf", L"ARPCOMMENTS=note", L"CMDONLY=v", L"REMOVE=Main"});
@@ -119,7 +155,12 @@ TEST_F(ExecuteCommandLine, CarriesEveryChangedPropertyOnceQuotedAndTheFeatureReq
     for (const auto& [name, value] : std::vector<std::pair<std::wstring, std::wstring>>{
              {L"CHANGEDPROP", L"new"}, {L"EMPTIEDPROP", L""}, {L"PATHPROP", path}, {L"QUOTEPROP", L"say \"hi\""},
              {L"FOUNDPROP", L"found"}, {L"EXSEARCHPROP", L"ex"}, {L"SECUREONE", L"s1"}, {L"DefaultUIFont", L"Big"},
-             {L"MixedProp", L"changed"}, {L"ARPCOMMENTS", L"note"}, {L"CMDONLY", L"v"}, {L"REMOVE", L"Main"}})
+             {L"MixedProp", L"changed"}, {L"ARPCOMMENTS", L"note"}, {L"CMDONLY", L"v"}, {L"REMOVE", L"Main"},
+             {L"EDITPROP", L"typed"}, {L"privateprop", L"p"}, {L"RADIOPROP", L"2"}, {L"CHECKPROP", L"1"},
+             {L"COMBOPROP", L"c"}, {L"LISTPROP", L"l"}, {L"VIEWPROP", L"w"}, {L"EVENTPROP", L"e"},
+             {L"NEXTDLG", L"n"}, {L"SEQPROP", L"s"}, {L"FLAGPROP", L"f"}, {L"EXECPROP", L"x"},
+             {L"LIBRARYKEY", L"k"}, {L"USERNAME", L"Jane Doe"}, {L"COMPANYNAME", L"Fixture Co"},
+             {L"PIDKEY", L"12345"}})
         ASSERT_TRUE(session.SetProperty(name, value)) << Narrow(name);
     ASSERT_TRUE(session.SetFeatureState(L"Extras", INSTALLSTATE_ABSENT));
     const std::wstring installDir = session.GetProperty(L"INSTALLDIR");
@@ -159,6 +200,23 @@ TEST_F(ExecuteCommandLine, CarriesEveryChangedPropertyOnceQuotedAndTheFeatureReq
         {L"EXECUTEACTION", L"EXECUTEACTION=\"INSTALL\""},
         {L"SECONDSEQUENCE", L"SECONDSEQUENCE=\"1\""},
         {L"CLIENTUILEVEL", L"CLIENTUILEVEL=\"0\""},
+        // Named by a control in two tables, still once.
+        {L"EDITPROP", L"EDITPROP=\"typed\""},
+        {L"privateprop", {}},
+        {L"RADIOPROP", L"RADIOPROP=\"2\""},
+        {L"CHECKPROP", L"CHECKPROP=\"1\""},
+        {L"COMBOPROP", L"COMBOPROP=\"c\""},
+        {L"LISTPROP", L"LISTPROP=\"l\""},
+        {L"VIEWPROP", L"VIEWPROP=\"w\""},
+        {L"EVENTPROP", L"EVENTPROP=\"e\""},
+        {L"NEXTDLG", {}},
+        {L"SEQPROP", L"SEQPROP=\"s\""},
+        {L"FLAGPROP", L"FLAGPROP=\"f\""},
+        {L"EXECPROP", {}},
+        {L"LIBRARYKEY", {}},
+        {L"USERNAME", L"USERNAME=\"Jane Doe\""},
+        {L"COMPANYNAME", L"COMPANYNAME=\"Fixture Co\""},
+        {L"PIDKEY", L"PIDKEY=\"12345\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(Narrow(c.name));
@@ -177,6 +235,7 @@ TEST_F(ExecuteCommandLine, CarriesEveryChangedPropertyOnceQuotedAndTheFeatureReq
     EXPECT_EQ(received.GetProperty(L"INSTALLDIR"), installDir);
     EXPECT_TRUE(received.properties.contains(L"EMPTIEDPROP"));
     EXPECT_EQ(received.GetProperty(L"EMPTIEDPROP"), L"");
+    EXPECT_EQ(received.GetProperty(L"USERNAME"), L"Jane Doe");
     EXPECT_TRUE(received.IsSecondSequence());
 }
 
@@ -190,35 +249,6 @@ TEST_F(ExecuteCommandLine, TheAdvertiseModeCarriesOnlyTheExecutePhasesOwnPropert
                                          L"CLIENTPROCESSID=\"" + kOwnId + L'"', L"CLIENTUILEVEL=\"0\"",
                                          L"EXECUTEACTION=\"ADVERTISE\"", L"SECONDSEQUENCE=\"1\""}));
 }
-
-// Starts the stand-in for the execute phase in place of this executable, or
-// refuses the start.
-class StandInStarter final : public ExecutePhaseStarter {
-public:
-    StandInStarter(std::wstring script, bool refuse) : script_(std::move(script)), refuse_(refuse) {}
-
-    StartedProcess Start(const std::wstring& executable, const std::wstring& parameters, bool elevated) override
-    {
-        starts.push_back({executable, parameters, elevated});
-        if (refuse_)
-            return {};
-        record = NewRecordPath();
-        return SystemExecutePhaseStarter().Start(ClientProgramPath(), ClientParameters(record, script_, parameters),
-                                                 elevated);
-    }
-
-    struct Call {
-        std::wstring executable;
-        std::wstring parameters;
-        bool elevated;
-    };
-    std::vector<Call> starts;
-    std::wstring record;
-
-private:
-    std::wstring script_;
-    bool refuse_;
-};
 
 // Another pipe of this process's name: the run's own cannot be created.
 UniqueFileHandle TakeOwnPipeName()
@@ -246,12 +276,15 @@ TEST_F(SecondSequence, ServesTheExecutePhaseAndKeepsHowItEnded)
         bool elevated;
         std::vector<Message> handled;
         DWORD result;
+        // It lingers after the conversation: waited for briefly, then ended.
+        bool lingers = false;
     } cases[] = {
         {"m04000000:hello,c", false, {{0x04000000, L"hello"}}, 0},
         {"m01000030:answer 2,c,x1602", true, {{0x01000030, L"answer 2"}}, 1602},
         {"t04000000,x0", false, {}, ERROR_INSTALL_FAILURE},
         {"m04000000:hi,x5", true, {{0x04000000, L"hi"}}, 5},
         {"x0", false, {}, ERROR_INSTALL_FAILURE},
+        {"m04000000:hi,c,h", false, {{0x04000000, L"hi"}}, ERROR_INSTALL_FAILURE, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -264,12 +297,17 @@ TEST_F(SecondSequence, ServesTheExecutePhaseAndKeepsHowItEnded)
         run.executePhaseStarter = &starter;
         RecordingHandler handler;
         run.uiHandler = &handler;
+        if (c.lingers)
+            run.executePhaseExitWaitMs = 100;
 
         EXPECT_TRUE(run.RunSecondSequence());
         records.push_back(starter.record);
         EXPECT_EQ(run.walkCount, 1);
         EXPECT_EQ(run.executePhaseResult, c.result);
         EXPECT_EQ(handler.messages, c.handled);
+        // Nothing of the execute phase outlives its run.
+        ASSERT_TRUE(starter.process);
+        EXPECT_EQ(::WaitForSingleObject(starter.process.Get(), 0), WAIT_OBJECT_0);
         ASSERT_EQ(starter.starts.size(), 1u);
         EXPECT_EQ(starter.starts[0].executable, GetModuleFilePath());
         EXPECT_EQ(starter.starts[0].elevated, c.elevated);

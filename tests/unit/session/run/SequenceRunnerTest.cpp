@@ -12,6 +12,7 @@
 #include "window/PostedWork.h"
 #include "tests/unit/DialogHostRecorder.h"
 #include "tests/unit/MsiFixture.h"
+#include "tests/unit/PipeTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,8 @@ protected:
         EXPECT_EQ(handler.Install(), 0u);
         Runner runner(commandLine->options);
         runner.uiHandler = &handler;
+        if (executePhaseStarter)
+            runner.executePhaseStarter = executePhaseStarter;
         handler.SetOptions(runner.options);
         EXPECT_TRUE(runner.Open());
         runner.bus = &bus;
@@ -95,6 +98,8 @@ protected:
 
     std::wstring package = L"sequence.msi";
     bool withUiThread = false;
+    // Starts the execute phase in the system's place when set.
+    ExecutePhaseStarter* executePhaseStarter = nullptr;
     // The session of the walk while it runs.
     MsiSession* running = nullptr;
     std::vector<std::wstring> tokens;
@@ -144,6 +149,41 @@ TEST_F(SequenceRunnerTest, TheWalkRunsRowsByConditionAndStopsOnACancelOrFatalErr
         EXPECT_EQ(PackageActionTexts(), c.actions);
         EXPECT_EQ(host.Texts(EventId::ShowDialog), c.dialogs);
         EXPECT_EQ(host.Texts(EventId::QmStopINST).size(), 1u);
+    }
+}
+
+// The execute phase runs in the stand-in. One that fails ends the walk with
+// its terminal dialog, shown here unless the execute phase had it shown
+// already, and the run with its code.
+TEST_F(SequenceRunnerTest, AFailedExecutePhaseEndsTheWalkWithItsTerminalDialogShownOnce)
+{
+    const std::vector<std::wstring> everyAction{L"Marking first", L"Marking last", L"Marking the install"};
+    const std::vector<std::wstring> upToTheExecutePhase{L"Marking first"};
+    struct Case {
+        const char* script;
+        std::vector<std::wstring> actions;
+        std::vector<std::wstring> dialogs;
+        int exitCode;
+    } cases[] = {
+        {"c,x0", everyAction, {L"FinishedDlg"}, 0},
+        {"c,x3010", everyAction, {L"FinishedDlg"}, ERROR_SUCCESS_REBOOT_REQUIRED},
+        // It could not open the package, or broke off before it could say so.
+        {"c,x1627", upToTheExecutePhase, {L"FailedDlg"}, ERROR_FUNCTION_FAILED},
+        {"x0", upToTheExecutePhase, {L"FailedDlg"}, ERROR_INSTALL_FAILURE},
+        {"m0E000000:FailedDlg,c,x1603", upToTheExecutePhase, {L"FailedDlg"}, ERROR_INSTALL_FAILURE},
+        {"c,x1602", upToTheExecutePhase, {L"CancelledDlg"}, ERROR_INSTALL_USEREXIT},
+        {"m0E000000:CancelledDlg,c,x1602", upToTheExecutePhase, {L"CancelledDlg"}, ERROR_INSTALL_USEREXIT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        host.seen.clear();
+        StandInStarter starter(ToWide(c.script), false);
+        executePhaseStarter = &starter;
+        EXPECT_EQ(WalkWithinAMinute({L"/i", L"RUN_EXECUTE=1"}), c.exitCode);
+        ::DeleteFileW(starter.record.c_str());
+        EXPECT_EQ(starter.starts.size(), 1u);
+        EXPECT_EQ(PackageActionTexts(), c.actions);
+        EXPECT_EQ(host.Texts(EventId::ShowDialog), c.dialogs);
     }
 }
 
