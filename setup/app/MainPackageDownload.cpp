@@ -27,7 +27,7 @@ MainPackage DownloadMainPackage(Downloader& downloader, const std::wstring& fold
     const std::wstring target = DownloadTargetPath(folder, {}, url);
     if (target.empty())
         return {};
-    if (downloader.Download({url, target, {}, nullptr}) != 0) {
+    if (downloader.Download({.url = url, .target = target}) != 0) {
         DeleteDownload(target);
         return {};
     }
