@@ -183,10 +183,13 @@ DWORD InternetExplorerMajor()
     return GetIEVersion(major) ? major : 0;
 }
 
+// Wine's WinINet passes a reset or aborted connection on as the socket's
+// own error.
 bool IsTransientReadError(DWORD error)
 {
     return error == ERROR_INTERNET_TIMEOUT || error == ERROR_INTERNET_CONNECTION_ABORTED ||
-           error == ERROR_INTERNET_CONNECTION_RESET || error == ERROR_INTERNET_DISCONNECTED;
+           error == ERROR_INTERNET_CONNECTION_RESET || error == ERROR_INTERNET_DISCONNECTED ||
+           error == WSAECONNRESET || error == WSAECONNABORTED;
 }
 
 // A connection that could not be made, or was not answered in time, is tried

@@ -29,7 +29,7 @@ is the byte i % 251 at position i):
                quarter of a second
   /huge/N      announces 2^32 + 100 bytes, sends N and closes; ignores Range
   /reset/N     without Range, announces N, sends half and resets the
-               connection; with Range, the rest as /data/N
+               connection half a second later; with Range, the rest as /data/N
   /noanswer/N  closes the connection without answering
   /badchunk/N  a chunked body whose chunk size is not a number
   /badgzip/N   a body said to be gzip-encoded that is not
@@ -65,6 +65,7 @@ ENDLESS_LIMIT = 256 * 1024 * 1024
 HUGE_LENGTH = 2 ** 32 + 100
 TRICKLE_SECONDS = 0.25
 LATE_STALL = 6
+RESET_DELAY = 0.5
 LATE_DELAY = 3
 DATED = "Tue, 01 Dec 2026 10:00:00 GMT"
 
@@ -141,6 +142,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_head(200, [("Content-Length", str(len(whole)))])
         self.wfile.write(whole[:len(whole) // 2])
         self.wfile.flush()
+        # The client has read what came and waits for more.
+        time.sleep(RESET_DELAY)
         # A linger of 0 makes the close a reset.
         self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
         self.connection.close()

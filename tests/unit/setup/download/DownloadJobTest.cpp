@@ -683,14 +683,14 @@ TEST_F(DownloadJobTest, TheProductDownloaderStopsTheDownloadOfAnotherThreadForGo
 {
     WinInetDownloader downloader(RetryReports::None, ShortLimits());
     DWORD result = 0;
-    std::thread driver([&] { result = downloader.Download({.url = servers.Http(L"/slow/400000"), .target = At(L"slow.bin")}); });
+    std::thread driver([&] { result = downloader.Download({.url = servers.Http(L"/slow/400000"), .target = At(L"slow.bin"), .name = L"Slow"}); });
     ::Sleep(300);
     downloader.Stop();
     driver.join();
     EXPECT_EQ(result, kDownloadCancelled);
     EXPECT_FALSE(Exists(At(L"slow.bin")));
     // The cancelled run does not go on with its next download.
-    EXPECT_EQ(downloader.Download({.url = servers.Http(L"/data/10"), .target = At(L"next.bin")}), kDownloadCancelled);
+    EXPECT_EQ(downloader.Download({.url = servers.Http(L"/data/10"), .target = At(L"next.bin"), .name = L"Next"}), kDownloadCancelled);
     EXPECT_FALSE(Exists(At(L"next.bin")));
 }
 
