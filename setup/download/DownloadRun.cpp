@@ -9,6 +9,7 @@
 #include "resources/StringIds.h"
 #include "setup/download/DownloadEventName.h"
 #include "setup/download/DownloadJobState.h"
+#include "setup/download/DownloadedFile.h"
 #include "setup/download/DownloadResults.h"
 #include "setup/download/HttpStatusOutcome.h"
 #include "setup/download/WinInetLibrary.h"
@@ -253,15 +254,6 @@ void WriteValidator(const std::wstring& partPath, const std::string& validator)
         ::WriteFile(file.Get(), validator.data(), static_cast<DWORD>(validator.size()), &written, nullptr);
 }
 
-// 0 when there is no such file.
-std::uint64_t FileSize(const std::wstring& path)
-{
-    WIN32_FILE_ATTRIBUTE_DATA data{};
-    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data))
-        return 0;
-    return (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
-
 // The decimal number of a header; 0 when there is none.
 std::uint64_t ParseLength(const std::wstring& text)
 {
@@ -444,7 +436,7 @@ DWORD DownloadRun::Run()
     // Only a partial file whose server said what file it is can be continued.
     if (job_.resume)
         validator_ = ReadValidator(partPath_);
-    offset_ = validator_.empty() ? 0 : FileSize(partPath_);
+    offset_ = validator_.empty() ? 0 : FileSize64(partPath_);
 
     const DWORD connected = ConnectWithRetries();
     if (job_.IsCancelled())

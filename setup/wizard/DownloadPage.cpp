@@ -5,12 +5,12 @@
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
 #include "setup/download/DownloadErrorText.h"
+#include "setup/download/DownloadedFile.h"
 #include "setup/download/DownloadResults.h"
 #include "setup/package/FileDigest.h"
 #include "setup/prerequisites/PrerequisitesManager.h"
 #include "setup/system/DllVersions.h"
 #include "setup/system/NumberText.h"
-#include "setup/system/TextFiles.h"
 #include "setup/ui/ListViewItems.h"
 #include "setup/ui/ListViewStyle.h"
 #include "setup/ui/Messages.h"
@@ -307,7 +307,7 @@ void DownloadPage::OnFinish()
         return;
     bool sizeMatches = announced_ == static_cast<std::uint64_t>(item->size);
     if (sizeCheckAtEnd_) {
-        announced_ = GetFileSizeByName(target_);
+        announced_ = FileSize64(target_);
         sizeMatches = CheckSize(false);
     }
     if (sizeMatches && VerifyMd5()) {
