@@ -42,6 +42,8 @@ constexpr DWORD kHttpFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE
                              INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS |
                              INTERNET_FLAG_NO_AUTO_REDIRECT;
 constexpr DWORD kHttpsFlags = kHttpFlags | INTERNET_FLAG_SECURE;
+// As many as IsCertificateError knows.
+constexpr int kCertificateFaults = 4;
 constexpr DWORD kCertificateDialogFlags =
     FLAGS_ERROR_UI_FILTER_FOR_ERRORS | FLAGS_ERROR_UI_FLAGS_CHANGE_OPTIONS | FLAGS_ERROR_UI_FLAGS_GENERATE_DATA;
 
@@ -819,8 +821,9 @@ DWORD DownloadRun::ConnectHttps()
         return opened.error;
     DWORD sent = SendRequest(RequestHeaders());
     // The user decides about the certificate; a quiet run has no user to ask
-    // and refuses it.
-    if (IsCertificateError(sent) && UiEnabled) {
+    // and refuses it. WinINet names one fault of a certificate at a time
+    // (an unknown authority, then another name): each is asked about.
+    for (int asked = 0; IsCertificateError(sent) && UiEnabled && asked < kCertificateFaults; ++asked) {
         if (wininet_.InternetErrorDlg(::GetDesktopWindow(), job_.handle, sent, kCertificateDialogFlags, nullptr) !=
             ERROR_SUCCESS)
             return sent;

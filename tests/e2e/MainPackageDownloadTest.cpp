@@ -147,33 +147,3 @@ TEST_F(MainPackageDownload, TheWindowSaysWhyTheSetupWaitsForAnUnreachableServer)
 }
 
 }  // namespace
-
-namespace {
-
-TEST_F(MainPackageDownload, ProbeCertificateYes)
-{
-    const std::wstring url = servers_.Untrusted(L"/files/") + kServed;
-    WriteOptions(url, Md5Of(ReadAll(Served())));
-    ChildProcess run(Setup(), {});
-    std::optional<Window> question;
-    WaitUntil([&] {
-        for (const Window& window : TopLevelWindows(run.Id(), {.className = L"#32770"}))
-            if (!window.Child(kPreparingText))
-                question = window;
-        return question.has_value() || run.HasExited();
-    });
-    ASSERT_TRUE(question) << Narrow(DescribeWindows(run));
-    std::wstring all;
-    for (const Window& child : question->Descendants())
-        all += child.Describe() + L"\n";
-    ADD_FAILURE() << Narrow(question->Describe()) << "\n" << Narrow(all);
-    ASSERT_TRUE(question->Child(IDOK));
-    question->Child(IDOK)->Click();
-    std::optional<MessageBoxWindow> box = WaitForMessageBox(run, 60s);
-    if (box)
-        ADD_FAILURE() << Narrow(box->text);
-    std::optional<DWORD> code = run.WaitForExit(60s);
-    ADD_FAILURE() << (code ? *code : 999) << " installed " << IsInstallFixtureInstalled();
-}
-
-}  // namespace

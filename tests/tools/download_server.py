@@ -287,6 +287,9 @@ def make_certificates(state_dir):
     # Signed by nobody the tests trust.
     run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
         "-addext", "subjectAltName=DNS:127.0.0.1,IP:127.0.0.1", "-keyout", "untrusted.key", "-out", "untrusted.pem")
+    # Signed by nobody, and for another name.
+    run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=elsewhere.invalid",
+        "-keyout", "elsewhere.key", "-out", "elsewhere.pem")
 
 
 def serve_http(server):
@@ -345,6 +348,7 @@ def serve(state_dir, files_dir):
     ports = {"http": serve_http(http_server),
              "https": serve_http(https_server(state_dir, "server")),
              "untrusted": serve_http(https_server(state_dir, "untrusted")),
+             "elsewhere": serve_http(https_server(state_dir, "elsewhere")),
              "ftp": start_ftp(state_dir), "closed": closed_port()}
     temporary = os.path.join(state_dir, "ports.tmp")
     with open(temporary, "w") as file:

@@ -737,6 +737,14 @@ BOOL CALLBACK FindOwnDialog(HWND window, LPARAM found)
     return FALSE;
 }
 
+bool WaitUntilGone(HWND window)
+{
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (::IsWindow(window) && ::IsWindowVisible(window) && std::chrono::steady_clock::now() < until)
+        ::Sleep(10);
+    return !::IsWindow(window) || !::IsWindowVisible(window);
+}
+
 // The certificate question that WinINet shows for the worker.
 HWND WaitForOwnDialog()
 {
@@ -748,24 +756,35 @@ HWND WaitForOwnDialog()
     return found;
 }
 
+// WinINet names one fault of a certificate at a time: the user is asked
+// about each, and each answer counts.
 TEST_F(DownloadJobTest, TheUserDecidesAboutACertificateNobodySigned)
 {
     const struct {
-        int answer;
+        const char* what;
+        std::wstring url;
+        std::vector<int> answers;
         DWORD result;
     } cases[] = {
-        {IDCANCEL, ERROR_INTERNET_INVALID_CA},
-        {IDOK, 0},
+        {"refused", servers.Untrusted(L"/data/1000"), {IDCANCEL}, ERROR_INTERNET_INVALID_CA},
+        {"accepted", servers.Untrusted(L"/data/1000"), {IDOK}, 0},
+        {"for another name, accepted twice", servers.Elsewhere(L"/data/1000"), {IDOK, IDOK}, 0},
+        {"for another name, the name refused", servers.Elsewhere(L"/data/1000"), {IDOK, IDCANCEL},
+         ERROR_INTERNET_SEC_CERT_CN_INVALID},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.what);
         ::DeleteFileW(Target().c_str());
         JobSink sink;
         DownloadJob job(root, &sink, ShortLimits());
-        ASSERT_EQ(job.Start(L"file.bin", false, servers.Untrusted(L"/data/1000")), 0u);
-        const HWND question = WaitForOwnDialog();
-        ASSERT_TRUE(question);
-        ::PostMessageW(question, WM_COMMAND, c.answer, 0);
+        ASSERT_EQ(job.Start(L"file.bin", false, c.url), 0u);
+        for (const int answer : c.answers) {
+            const HWND question = WaitForOwnDialog();
+            ASSERT_TRUE(question);
+            ::PostMessageW(question, WM_COMMAND, answer, 0);
+            // The next question is another window.
+            ASSERT_TRUE(WaitUntilGone(question));
+        }
         EXPECT_EQ(WaitForWorker(job), c.result);
         EXPECT_EQ(Exists(Target()), c.result == 0);
     }
