@@ -304,6 +304,7 @@ private:
     DWORD OpenPartial();
     // Keeps the partial file among the job's leftovers, or takes it off.
     void KeepAsLeftover(std::vector<std::wstring> createdFolders);
+    bool IsLeftoverOfJob() const;
     void DropLeftover(bool remove);
     // A new tag for the next handle; every call on that handle names it.
     DWORD_PTR NewContext();
@@ -435,10 +436,13 @@ DWORD DownloadRun::Run()
     if (targetPath_.empty())
         return Fail(kDownloadNoTarget);
     partPath_ = targetPath_ + L".part";
-    // Only a partial file whose server said what file it is can be continued.
-    if (job_.resume)
+    // A partial file is continued when this job began it moments ago, or
+    // when its server said what file it is, so that it can confirm it.
+    if (job_.resume) {
         validator_ = ReadValidator(partPath_);
-    offset_ = validator_.empty() ? 0 : FileSize64(partPath_);
+        if (IsLeftoverOfJob() || !validator_.empty())
+            offset_ = FileSize64(partPath_);
+    }
 
     const DWORD connected = ConnectWithRetries();
     if (job_.IsCancelled())
@@ -468,6 +472,12 @@ void DownloadRun::KeepAsLeftover(std::vector<std::wstring> createdFolders)
         }
     }
     job_.leftovers.push_back({partPath_, std::move(createdFolders)});
+}
+
+bool DownloadRun::IsLeftoverOfJob() const
+{
+    return std::any_of(job_.leftovers.begin(), job_.leftovers.end(),
+                       [&](const DownloadJobState::Leftover& l) { return l.partPath == partPath_; });
 }
 
 void DownloadRun::DropLeftover(bool remove)

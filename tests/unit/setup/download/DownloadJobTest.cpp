@@ -67,9 +67,11 @@ TEST(JudgeHttpStatus, TheAnswerDecidesLengthOffsetAndResult)
     }
 }
 
-TEST(DownloadErrorText, AnHttpStatusIsNamedByItsNumber)
+TEST(DownloadErrorText, AnHttpStatusIsNamedByItsNumberAndTheDownloadsOwnCodesByWhatTheyMean)
 {
     EXPECT_EQ(DownloadErrorText(HttpStatusResult(503)), L"The server answered with the HTTP status 503.");
+    EXPECT_EQ(DownloadErrorText(kDownloadNotFound), L"The server does not have the file.");
+    EXPECT_EQ(DownloadErrorText(kDownloadTooManyRedirects), L"The server redirected the download too many times.");
 }
 
 TEST(DownloadEventName, ReplacesBackslashesAndKeepsTheSuffixWithin259Characters)
