@@ -311,6 +311,9 @@ void DownloadPage::OnFinish()
         sizeMatches = CheckSize(false);
     }
     if (sizeMatches && VerifyMd5()) {
+        // What arrived is the whole file, whether its size was known or not.
+        if (itemSize_ == 0)
+            itemSize_ = itemBytes_;
         UpdateProgressTexts();
         SetStatus(LoadResString(IDS_DOWNLOAD_FINISHED));
     }
@@ -519,6 +522,13 @@ void DownloadPage::UpdateTimeLeft(std::uint64_t speed)
 
 void DownloadPage::UpdateProgressTexts()
 {
+    UpdateOverallText();
+    const std::wstring status = UpdateItemText();
+    SetStatus(status);
+}
+
+void DownloadPage::UpdateOverallText()
+{
     // No total is shown that the sizes do not give.
     const std::wstring overall =
         RoundHasUnknownSize()
@@ -526,33 +536,34 @@ void DownloadPage::UpdateProgressTexts()
             : FormatTextById(IDS_OVERALL_PROGRESS,
                              {Percent(overallDone_, overallTotal_), ByteSize(overallDone_), ByteSize(overallTotal_)});
     ::SetDlgItemTextW(Handle(), IDC_OVERALL_TEXT, overall.c_str());
+}
+
+std::wstring DownloadPage::UpdateItemText()
+{
+    const auto show = [this](const std::wstring& text) {
+        ::SetDlgItemTextW(Handle(), IDC_ITEM_TEXT, text.c_str());
+    };
     if (paused_) {
         const std::wstring paused = LoadResString(IDS_DOWNLOAD_PAUSED);
-        ::SetDlgItemTextW(Handle(), IDC_ITEM_TEXT, paused.c_str());
-        SetStatus(paused);
-        return;
+        show(paused);
+        return paused;
     }
     if (connecting_) {
         const std::wstring connecting = ConnectingText();
-        ::SetDlgItemTextW(Handle(), IDC_ITEM_TEXT, connecting.c_str());
-        SetStatus(connecting);
-        return;
+        show(connecting);
+        return connecting;
     }
     if (itemSize_ == 0) {
-        ::SetDlgItemTextW(Handle(), IDC_ITEM_TEXT,
-                          FormatTextById(IDS_ITEM_PROGRESS_UNKNOWN, {name_, ByteSize(itemBytes_)}).c_str());
-        SetStatus(ByteSize(itemBytes_));
-        return;
+        show(FormatTextById(IDS_ITEM_PROGRESS_UNKNOWN, {name_, ByteSize(itemBytes_)}));
+        return ByteSize(itemBytes_);
     }
-    if (itemSize_ > 0 && itemBytes_ >= itemSize_) {
-        ::SetDlgItemTextW(Handle(), IDC_ITEM_TEXT, LoadResString(IDS_ITEM_DOWNLOADED).c_str());
-        SetStatus(LoadResString(IDS_DOWNLOAD_FINISHED));
-        return;
+    if (itemBytes_ >= itemSize_) {
+        show(LoadResString(IDS_ITEM_DOWNLOADED));
+        return LoadResString(IDS_DOWNLOAD_FINISHED);
     }
     const int percent = Percent(itemBytes_, itemSize_);
-    ::SetDlgItemTextW(Handle(), IDC_ITEM_TEXT,
-                      FormatTextById(IDS_ITEM_PROGRESS, {name_, percent, ByteSize(itemBytes_), ByteSize(itemSize_)}).c_str());
-    SetStatus(FormatText(L"%d%%", {percent}));
+    show(FormatTextById(IDS_ITEM_PROGRESS, {name_, percent, ByteSize(itemBytes_), ByteSize(itemSize_)}));
+    return FormatText(L"%d%%", {percent});
 }
 
 void DownloadPage::SetStatus(const std::wstring& text)

@@ -72,6 +72,9 @@ private:
     void ShowPendingBytes();
     void ShowItemBytes(std::uint64_t value);
     void UpdateProgressTexts();
+    void UpdateOverallText();
+    // The item's text; gives the row's status that goes with it.
+    std::wstring UpdateItemText();
     void UpdateTimeLeft(std::uint64_t speed);
     void SetStatus(const std::wstring& text);
     void SelectRow(int row);

@@ -679,4 +679,25 @@ TEST_F(WizardDownloads, TheDownloadPageSaysWhatItWaitsForAndWhatItDoesNotKnow)
     EXPECT_EQ(*code, kStopped);
 }
 
+// A server that takes the request and does not answer: the page says it is
+// still connecting, not that nothing of a made-up size has come.
+TEST_F(WizardDownloads, TheDownloadPageSaysItConnectsWhileTheServerDoesNotAnswer)
+{
+    ChildProcess setup = Start({{L"Silent", L"/hang/1000", 1000, L""}});
+    std::optional<Wizard> wizard = WaitForPage(setup, kListPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    ASSERT_TRUE(wizard->Press(kNext));
+    wizard = WaitForPage(setup, kDownloadPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    EXPECT_TRUE(WaitForListText(wizard->Control(kDownloads), 0, 2, L"Connecting..."))
+        << Narrow(ListViewText(wizard->Control(kDownloads), 0, 2));
+    EXPECT_TRUE(WaitForText(wizard->Control(kItemText), L"Connecting..."))
+        << Narrow(wizard->Control(kItemText).Text());
+
+    ASSERT_TRUE(wizard->Press(IDCANCEL));
+    std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(*code, kStopped);
+}
+
 }  // namespace
