@@ -15,6 +15,8 @@ struct DownloadServers {
     int https = 0;
     // HTTPS with a certificate that no authority signed.
     int untrusted = 0;
+    // HTTPS with a certificate that no authority signed, for another name.
+    int elsewhere = 0;
     int ftp = 0;
     // A port nothing listens on.
     int closed = 0;
@@ -24,6 +26,7 @@ struct DownloadServers {
     std::wstring Http(const std::wstring& path) const { return Url(L"http", http, path); }
     std::wstring Https(const std::wstring& path) const { return Url(L"https", https, path); }
     std::wstring Untrusted(const std::wstring& path) const { return Url(L"https", untrusted, path); }
+    std::wstring Elsewhere(const std::wstring& path) const { return Url(L"https", elsewhere, path); }
     std::wstring Ftp(const std::wstring& path) const { return Url(L"ftp", ftp, path); }
     std::wstring Closed(const std::wstring& path) const { return Url(L"http", closed, path); }
 
@@ -63,6 +66,8 @@ inline std::optional<DownloadServers> FindDownloadServers()
             servers.https = port;
         else if (name == "untrusted")
             servers.untrusted = port;
+        else if (name == "elsewhere")
+            servers.elsewhere = port;
         else if (name == "ftp")
             servers.ftp = port;
         else if (name == "closed")

@@ -12,6 +12,7 @@
 #include "setup/app/InstallationChildMark.h"
 #include "setup/app/MainPackageDownload.h"
 #include "setup/app/ModulePath.h"
+#include "setup/download/DownloadErrorText.h"
 #include "setup/download/WinInetDownloader.h"
 #include "setup/instances/ProductQueries.h"
 #include "setup/package/ExtractionResults.h"
@@ -92,14 +93,22 @@ int SetupApp::RunDownloadedInstall(std::wstring& commandLine, const SetupOptions
     const std::wstring folder(WithoutLongPathPrefix(archive_.ExtractionFolder()));
     std::vector<std::wstring> createdFolders;
     CreateDirectoryTree(folder, true, &createdFolders);
-    WinInetDownloader downloader(UiEnabled ? RetryReports::None : RetryReports::DebuggerOutput);
+    // The window says what the wait is for.
+    ui_.ShowPreparing(IDS_PREPARING);
+    ui_.SetPreparingText(FormatTextById(IDS_DOWNLOADING, {url}));
+    MainPackageProgress progress(url, [this](const std::wstring& text) { ui_.SetPreparingText(text); });
+    WinInetDownloader downloader(UiEnabled ? RetryReports::None : RetryReports::DebuggerOutput, {}, &progress);
     const MainPackage package = DownloadMainPackage(downloader, folder, url, options.general.mainAppMD5);
     int result = 1;
     if (package.outcome != MainPackageOutcome::Verified) {
         ui_.HidePreparing();
-        const unsigned message = package.outcome == MainPackageOutcome::NotVerified ? IDS_MAIN_PACKAGE_NOT_VERIFIED
-                                                                                     : IDS_MAIN_PACKAGE_NOT_DOWNLOADED;
-        ShowErrorText(FormatTextById(message, {url}), false);
+        std::wstring message = FormatTextById(package.outcome == MainPackageOutcome::NotVerified
+                                                  ? IDS_MAIN_PACKAGE_NOT_VERIFIED
+                                                  : IDS_MAIN_PACKAGE_NOT_DOWNLOADED,
+                                              {url});
+        if (package.error != 0)
+            message += L"\n\n" + DownloadErrorText(package.error);
+        ShowErrorText(message, false);
         exitCode = 1;
     } else if (!BuildInstallCommandLine(commandLine, GetModulePath(), package.path, options, instances)) {
         result = -1;

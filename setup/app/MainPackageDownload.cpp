@@ -1,5 +1,7 @@
 #include "setup/app/MainPackageDownload.h"
 
+#include "core/TextFormat.h"
+#include "resources/StringIds.h"
 #include "setup/download/DownloadQueue.h"
 #include "setup/package/FileDigest.h"
 #include "setup/package/FileSignature.h"
@@ -27,13 +29,18 @@ MainPackage DownloadMainPackage(Downloader& downloader, const std::wstring& fold
     const std::wstring target = DownloadTargetPath(folder, {}, url);
     if (target.empty())
         return {};
-    if (downloader.Download({url, target, {}, nullptr}) != 0) {
+    if (const DWORD error = downloader.Download({.url = url, .target = target, .name = {}})) {
         DeleteDownload(target);
-        return {};
+        return {{}, MainPackageOutcome::NotDownloaded, error};
     }
     if (!IsVerified(target, md5)) {
         DeleteDownload(target);
         return {{}, MainPackageOutcome::NotVerified};
     }
     return {target, MainPackageOutcome::Verified};
+}
+
+void MainPackageProgress::Retrying(int retry, int retries, int seconds)
+{
+    show_(FormatTextById(IDS_DOWNLOAD_RETRY, {url_, seconds, retry, retries}));
 }

@@ -5,6 +5,6 @@
 
 #include <string>
 
-// An HTTP error status by its number, any other code by the system's (or
-// WinINet's) message.
+// An HTTP error status by its number, the download's own codes by their
+// texts, any other code by the system's (or WinINet's) message.
 std::wstring DownloadErrorText(DWORD code);

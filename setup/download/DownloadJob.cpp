@@ -11,23 +11,26 @@ constexpr DWORD kStopWaitMs = 60000;
 
 }  // namespace
 
-DownloadJob::DownloadJob(std::wstring folder, ProgressSink* sink, DWORD retryIntervalMs, DWORD callLimitMs)
+DownloadJob::DownloadJob(std::wstring folder, ProgressSink* sink, const DownloadLimits& limits)
 {
     state_.folder = std::move(folder);
     state_.sink = sink;
-    state_.retryIntervalMs = retryIntervalMs;
-    state_.callLimitMs = callLimitMs;
+    state_.limits = limits;
 }
 
 DownloadJob::~DownloadJob()
 {
     Stop();
+    for (const DownloadJobState::Leftover& leftover : state_.leftovers)
+        RemoveLeftover(leftover);
 }
 
-DWORD DownloadJob::Start(const std::wstring& target, bool synchronous, const std::wstring& url)
+DWORD DownloadJob::Start(const std::wstring& target, bool synchronous, const std::wstring& url,
+                         std::uint64_t expectedSize)
 {
     state_.target = target;
     state_.url = url;
+    state_.expectedSize = expectedSize;
     state_.handle = nullptr;
     state_.connection = nullptr;
     state_.resume = true;

@@ -13,13 +13,9 @@
 
 class DownloadJob {
 public:
-    static constexpr DWORD kRetryIntervalMs = 10000;
-    // As long as the attempts to connect may take.
-    static constexpr DWORD kCallLimitMs = kRetryIntervalMs * 6;
-
     // The sink may be null; it is called on the worker thread.
-    DownloadJob(std::wstring folder, ProgressSink* sink, DWORD retryIntervalMs = kRetryIntervalMs,
-                DWORD callLimitMs = kCallLimitMs);
+    DownloadJob(std::wstring folder, ProgressSink* sink, const DownloadLimits& limits = {});
+    // Stops the worker and removes the partial files it did not finish.
     ~DownloadJob();
     DownloadJob(const DownloadJob&) = delete;
     DownloadJob& operator=(const DownloadJob&) = delete;
@@ -27,8 +23,10 @@ public:
     // Starts the worker, once the previous one has ended. Synchronous: the
     // download's result; else 0 at once. A thread that cannot be made gives
     // its error. A target without ":" after its first character lies in the
-    // folder, unless it is a UNC path.
-    DWORD Start(const std::wstring& target, bool synchronous, const std::wstring& url);
+    // folder, unless it is a UNC path. A file may not grow past an expected
+    // size that is not 0.
+    DWORD Start(const std::wstring& target, bool synchronous, const std::wstring& url,
+                std::uint64_t expectedSize = 0);
     // Cancels the worker and waits for it; for good. Any thread may call it.
     void Stop();
     // The worker's result; STILL_ACTIVE while it runs, 0 before the first start.

@@ -3,6 +3,8 @@
 #include "core/PathText.h"
 #include "core/PlainFileName.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr std::size_t kFileNameTail = 31;
@@ -44,7 +46,10 @@ int DownloadQueue::DownloadItem(std::size_t index, Downloader& downloader, const
         return kFailed;
     DownloadQueueItem& item = items[index];
     const std::wstring target = DownloadTargetPath(folder, item.subfolder, item.url);
-    if (target.empty() || downloader.Download({item.url, target, name, owner}) != 0)
+    if (target.empty())
+        return kFailed;
+    const auto expected = static_cast<std::uint64_t>(std::max(item.size, 0));
+    if (downloader.Download({.url = item.url, .target = target, .expectedSize = expected, .name = name, .owner = owner}) != 0)
         return kFailed;
     item.state = kDownloadDone;
     return 0;

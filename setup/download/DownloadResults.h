@@ -15,6 +15,11 @@ inline constexpr DWORD kDownloadAuthenticationRequired = 0xE0000012;
 inline constexpr DWORD kDownloadNotModified = 0xE0000013;
 inline constexpr DWORD kDownloadForbidden = 0xE0000016;
 inline constexpr DWORD kDownloadNotFound = 0xE0000018;
+// More data came than the announced length or the size the setup expects.
+inline constexpr DWORD kDownloadTooLong = 0xE0000020;
+inline constexpr DWORD kDownloadTooManyRedirects = 0xE0000021;
+// The server's answer was no HTTP answer, or its body could not be decoded.
+inline constexpr DWORD kDownloadUnreadableAnswer = 0xE0000022;
 // An HTTP error status (4xx or 5xx) without a code of its own above: this
 // base plus the status.
 inline constexpr DWORD kDownloadHttpStatusBase = 0xE0010000;

@@ -9,32 +9,41 @@
 #include "resources/StringIds.h"
 #include "setup/download/DownloadEventName.h"
 #include "setup/download/DownloadJobState.h"
+#include "setup/download/DownloadedFile.h"
 #include "setup/download/DownloadResults.h"
 #include "setup/download/HttpStatusOutcome.h"
 #include "setup/download/WinInetLibrary.h"
 #include "setup/system/InternetExplorerVersion.h"
-#include "setup/system/TextFiles.h"
 #include "setup/ui/Messages.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstdint>
 #include <cwchar>
+#include <iterator>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
 
 constexpr wchar_t kAgent[] = L"Quolmer";
-constexpr DWORD kBufferSize = 51200;
 constexpr DWORD kPollMs = 10;
 constexpr DWORD kCloseWaitMs = 1000;
-constexpr wchar_t kPlainHttpPrefix[] = L"http:";
 constexpr int kRetryWaitSteps = 100;
 constexpr DWORD kResponseBufferSize = 1000;
 constexpr DWORD kRestartAccepted = 350;
+constexpr DWORD kFirstStatus = 100;
+// The answer named another address to ask.
+constexpr DWORD kRedirected = 0xE0000101;
+// The download follows redirects itself: WinINet follows a redirect loop for
+// ever, even after its handle has been closed.
 constexpr DWORD kHttpFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_KEEP_CONNECTION |
-                             INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
-// A secure download must not be redirected to plain HTTP without notice.
-constexpr DWORD kHttpsFlags = (kHttpFlags & ~INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP) | INTERNET_FLAG_SECURE;
+                             INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS |
+                             INTERNET_FLAG_NO_AUTO_REDIRECT;
+constexpr DWORD kHttpsFlags = kHttpFlags | INTERNET_FLAG_SECURE;
+// As many as IsCertificateError knows.
+constexpr int kCertificateFaults = 4;
 constexpr DWORD kCertificateDialogFlags =
     FLAGS_ERROR_UI_FILTER_FOR_ERRORS | FLAGS_ERROR_UI_FLAGS_CHANGE_OPTIONS | FLAGS_ERROR_UI_FLAGS_GENERATE_DATA;
 
@@ -62,42 +71,60 @@ std::wstring LastResponseText() noexcept
     }
 }
 
-void CALLBACK DownloadStatusCallback(HINTERNET, DWORD_PTR context, DWORD status, void* information, DWORD) noexcept
+void TakeCompletion(DownloadJobState& job, const INTERNET_ASYNC_RESULT& outcome)
 {
-    auto* job = reinterpret_cast<DownloadJobState*>(context);
-    if (!job)
-        return;
-    if (status == INTERNET_STATUS_HANDLE_CLOSING) {
-        ::SetEvent(job->closingEvent);
-        return;
-    }
-    if (status != INTERNET_STATUS_REQUEST_COMPLETE || !information)
-        return;
-    const auto* outcome = static_cast<const INTERNET_ASYNC_RESULT*>(information);
-    job->asyncError = outcome->dwError;
-    job->asyncResult = outcome->dwResult;
-    const auto made = reinterpret_cast<HINTERNET>(outcome->dwResult);
-    switch (job->operation) {
+    job.asyncError = outcome.dwError;
+    job.asyncResult = outcome.dwResult;
+    const auto made = reinterpret_cast<HINTERNET>(outcome.dwResult);
+    switch (job.operation) {
     case kOperationConnect:
-        job->connection = made;
-        job->response = LastResponseText();
+        job.connection = made;
+        job.response = LastResponseText();
         break;
     case kOperationOpenUrl:
     case kOperationOpenFtpFile:
     case kOperationOpenRequest:
-        // Kept at once, so that a worker that gave up waiting still closes it.
-        job->handle = made;
-        job->response = LastResponseText();
+        job.handle = made;
+        job.response = LastResponseText();
         break;
     case kOperationFtpFindFirstFile:
     case kOperationFtpCommand:
-        job->response = LastResponseText();
+        job.response = LastResponseText();
         break;
     default:
         break;
     }
-    job->completed = true;
-    ::SetEvent(job->completeEvent);
+    job.completed = true;
+    ::SetEvent(job.completeEvent);
+}
+
+void CALLBACK DownloadStatusCallback(HINTERNET, DWORD_PTR context, DWORD status, void* information, DWORD) noexcept
+{
+    auto* tag = reinterpret_cast<HandleTag*>(context);
+    if (!tag)
+        return;
+    if (status == INTERNET_STATUS_HANDLE_CLOSING)
+        tag->closed = true;
+    // The handle outlived its job.
+    DownloadJobState* owner = tag->job;
+    if (!owner)
+        return;
+    DownloadJobState& job = *owner;
+    try {
+        if (status == INTERNET_STATUS_HANDLE_CLOSING) {
+            if (const HANDLE closing = job.closingEvent)
+                ::SetEvent(closing);
+            return;
+        }
+        if (status != INTERNET_STATUS_REQUEST_COMPLETE || !information)
+            return;
+        const std::lock_guard lock(job.callLock);
+        // A call the worker gave up on; the one it waits for now is another.
+        if (tag->generation == job.generation)
+            TakeCompletion(job, *static_cast<const INTERNET_ASYNC_RESULT*>(information));
+    } catch (...) {
+        // Only the lock can fail; the worker then times the call out.
+    }
 }
 
 struct InternetHandleTraits {
@@ -141,6 +168,12 @@ DWORD SplitUrl(const std::wstring& url, UrlParts& parts)
     return 0;
 }
 
+bool IsRedirect(DWORD status)
+{
+    return status == HTTP_STATUS_MOVED || status == HTTP_STATUS_REDIRECT || status == HTTP_STATUS_REDIRECT_METHOD ||
+           status == HTTP_STATUS_REDIRECT_KEEP_VERB || status == HTTP_STATUS_PERMANENT_REDIRECT;
+}
+
 // Empty texts are passed as none.
 const wchar_t* OrNone(const std::wstring& text)
 {
@@ -153,10 +186,21 @@ DWORD InternetExplorerMajor()
     return GetIEVersion(major) ? major : 0;
 }
 
+// Wine's WinINet passes a reset or aborted connection on as the socket's
+// own error.
 bool IsTransientReadError(DWORD error)
 {
     return error == ERROR_INTERNET_TIMEOUT || error == ERROR_INTERNET_CONNECTION_ABORTED ||
-           error == ERROR_INTERNET_CONNECTION_RESET || error == ERROR_INTERNET_DISCONNECTED;
+           error == ERROR_INTERNET_CONNECTION_RESET || error == ERROR_INTERNET_DISCONNECTED ||
+           error == WSAECONNRESET || error == WSAECONNABORTED;
+}
+
+// A connection that could not be made, or was not answered in time, is tried
+// again after a wait.
+bool IsRetriedConnectError(DWORD error)
+{
+    return error == ERROR_INTERNET_CANNOT_CONNECT || error == ERROR_INTERNET_NAME_NOT_RESOLVED ||
+           IsTransientReadError(error);
 }
 
 bool IsCertificateError(DWORD error)
@@ -178,6 +222,49 @@ std::wstring TargetPath(const std::wstring& folder, const std::wstring& target)
     return path + target;
 }
 
+// Beside the partial file: what the server called the file when the partial
+// file was begun, so that a later download continues only the same file.
+std::wstring ValidatorPath(const std::wstring& partPath)
+{
+    return partPath + L".validator";
+}
+
+std::string ReadValidator(const std::wstring& partPath)
+{
+    UniqueFileHandle file(::CreateFileW(ValidatorPath(partPath).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file)
+        return {};
+    char text[512];
+    DWORD read = 0;
+    if (!::ReadFile(file.Get(), text, sizeof(text), &read, nullptr) || read == sizeof(text))
+        return {};
+    return std::string(text, read);
+}
+
+void WriteValidator(const std::wstring& partPath, const std::string& validator)
+{
+    const std::wstring path = ValidatorPath(partPath);
+    if (validator.empty()) {
+        ::DeleteFileW(path.c_str());
+        return;
+    }
+    UniqueFileHandle file(
+        ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD written = 0;
+    if (file)
+        ::WriteFile(file.Get(), validator.data(), static_cast<DWORD>(validator.size()), &written, nullptr);
+}
+
+// The decimal number of a header; 0 when there is none.
+std::uint64_t ParseLength(const std::wstring& text)
+{
+    const std::string digits(text.begin(), text.end());
+    std::uint64_t length = 0;
+    std::from_chars(digits.data(), digits.data() + digits.size(), length);
+    return length;
+}
+
 // What a call gives once it has completed: a handle or true, or 0 and the
 // error.
 struct CallOutcome {
@@ -187,7 +274,11 @@ struct CallOutcome {
 
 void ReportRetry(const DownloadJobState& job, int retry)
 {
-    const int seconds = static_cast<int>(job.retryIntervalMs / 1000);
+    const int seconds = static_cast<int>(job.limits.retryIntervalMs / 1000);
+    if (job.sink)
+        job.sink->Retrying(retry, job.retries, seconds);
+    if (!job.reportRetries)
+        return;
     const std::wstring text = FormatTextById(IDS_DOWNLOAD_RETRY, {job.url, seconds, retry, job.retries});
     ::OutputDebugStringW(text.c_str());
 }
@@ -210,14 +301,22 @@ private:
     }
     DWORD CreateEvents();
     DWORD Transfer();
-    // Every call names the job, for the status callback.
-    DWORD_PTR Context() const { return reinterpret_cast<DWORD_PTR>(&job_); }
+    DWORD OpenPartial();
+    // Keeps the partial file among the job's leftovers, or takes it off.
+    void KeepAsLeftover(std::vector<std::wstring> createdFolders);
+    bool IsLeftoverOfJob() const;
+    void DropLeftover(bool remove);
+    // A new tag for the next handle; every call on that handle names it.
+    DWORD_PTR NewContext();
     bool IsHttp() const { return parts_.scheme == INTERNET_SCHEME_HTTP || parts_.scheme == INTERNET_SCHEME_HTTPS; }
 
     // Resets what the callback reports, runs the call and, when it is
     // pending, waits for its completion.
     template <class Call>
     CallOutcome Invoke(DownloadOperation operation, Call call);
+    // What is reported on the handles made so far belongs to no later call;
+    // a read's block stays with its handle.
+    void Abandon(bool writesBlock);
     // A call that makes a handle, kept in the place given at once.
     template <class Call>
     CallOutcome Open(DownloadOperation operation, std::atomic<HINTERNET>& into, Call call);
@@ -230,21 +329,33 @@ private:
     // Asks once more from the start when the server refuses the range.
     DWORD ConnectByScheme();
     DWORD ConnectOnce();
-    // The secure request was redirected to plain HTTP.
-    bool LeftHttps() const;
+    // The location of the last answer becomes the address to ask.
+    DWORD FollowRedirect();
     DWORD ConnectHttp();
     DWORD ConnectHttps();
     DWORD SendRequest(const std::wstring& headers);
     DWORD ConnectFtp();
     DWORD JudgeStatus();
+    std::wstring QueryText(DWORD info) const;
+    // Whether the answer is one the download can read.
+    bool IsReadableAnswer(DWORD status) const;
+    // The strong ETag, else the Last-Modified date; empty when neither.
+    std::string AnswerValidator() const;
     DWORD Reconnect();
-    // Reconnects unless the last reconnects brought no data; else the error.
+    // Reconnects unless the last reconnects brought too little; else the error.
     DWORD ReconnectForMore(DWORD error);
-    std::wstring RangeHeader() const;
+    std::wstring RequestHeaders() const;
 
     DWORD QueryAvailable(DWORD& available);
     DWORD Read(DWORD wanted, DWORD& read);
-    DWORD PartialSize() const;
+    std::uint64_t PartialSize() const;
+    // Whether the bytes more leave the margin free on the disk.
+    bool RoomOnDisk(DWORD bytes) const;
+    bool TooLong(std::uint64_t size) const;
+    // The bytes of the stall window; true when the window has passed with
+    // too few.
+    bool Stalled(DWORD bytes);
+    void StartStallWindow();
 
     void CloseCurrent(std::atomic<HINTERNET>& which);
     void CloseAll();
@@ -258,22 +369,27 @@ private:
     std::wstring targetPath_;
     std::wstring partPath_;
     UniqueFileHandle file_;
-    DWORD offset_ = 0;
-    DWORD announced_ = 0;
-    // A pending call was given up on: cancelled or timed out.
-    bool abandoned_ = false;
-    // The handle of a read or query given up on: closing it must wait until
-    // WinINet has let it go.
-    HINTERNET writingCall_ = nullptr;
-    // Reconnects in a row after which no data came.
+    std::uint64_t offset_ = 0;
+    std::uint64_t announced_ = 0;
+    // The partial file's size while it is open.
+    std::uint64_t fileSize_ = 0;
+    // What continues the partial file only while it is the same file.
+    std::string validator_;
+    // The address asked, after the redirects so far, and its parts.
+    std::wstring url_;
+    UrlParts firstParts_;
+    // Where the last answer redirected to.
+    std::wstring location_;
+    // The body of the answer comes in chunks.
+    bool chunked_ = false;
+    // The tag of the last handle made, and of the current handle.
+    HandleTag* madeTag_ = nullptr;
+    HandleTag* handleTag_ = nullptr;
+    // Reconnects in a row after which too little data came.
     int fruitlessReconnects_ = 0;
-    // What reads and queries write into, also when they complete after the
-    // worker gave up on them.
-    struct ReadBlock {
-        char data[kBufferSize];
-        DWORD available = 0;
-        DWORD read = 0;
-    };
+    std::uint64_t bytesSinceConnect_ = 0;
+    DWORD windowStart_ = 0;
+    std::uint64_t windowBytes_ = 0;
     std::unique_ptr<ReadBlock> block_ = std::make_unique<ReadBlock>();
 };
 
@@ -292,14 +408,21 @@ DWORD DownloadRun::CreateEvents()
     return 0;
 }
 
+DWORD_PTR DownloadRun::NewContext()
+{
+    madeTag_ = job_.tags.emplace_back(std::make_unique<HandleTag>(&job_, job_.generation.load())).get();
+    return reinterpret_cast<DWORD_PTR>(madeTag_);
+}
+
 DWORD DownloadRun::Run()
 {
     if (!wininet_.loaded)
         return Fail(ERROR_MOD_NOT_FOUND);
     if (const DWORD error = CreateEvents())
         return Fail(error);
-    if (const DWORD error = SplitUrl(job_.url, parts_))
+    if (const DWORD error = SplitUrl(job_.url, firstParts_))
         return Fail(error);
+    parts_ = firstParts_;
     if (parts_.scheme != INTERNET_SCHEME_HTTP && parts_.scheme != INTERNET_SCHEME_HTTPS &&
         parts_.scheme != INTERNET_SCHEME_FTP)
         return Fail(ERROR_FILE_NOT_FOUND);
@@ -313,7 +436,13 @@ DWORD DownloadRun::Run()
     if (targetPath_.empty())
         return Fail(kDownloadNoTarget);
     partPath_ = targetPath_ + L".part";
-    offset_ = job_.resume ? GetFileSizeByName(partPath_) : 0;
+    // A partial file is continued when this job began it moments ago, or
+    // when its server said what file it is, so that it can confirm it.
+    if (job_.resume) {
+        validator_ = ReadValidator(partPath_);
+        if (IsLeftoverOfJob() || !validator_.empty())
+            offset_ = FileSize64(partPath_);
+    }
 
     const DWORD connected = ConnectWithRetries();
     if (job_.IsCancelled())
@@ -326,30 +455,81 @@ DWORD DownloadRun::Run()
     // Reported as a cancel: the file is not there.
     if (job_.IsCancelled())
         return kDownloadCancelled;
-    return Transfer();
+    const DWORD result = Transfer();
+    // A cancelled download is kept for the next attempt while the job lives.
+    if (result != 0 && result != kDownloadCancelled)
+        DropLeftover(true);
+    return result;
 }
 
-DWORD DownloadRun::Transfer()
+void DownloadRun::KeepAsLeftover(std::vector<std::wstring> createdFolders)
 {
-    if (const DWORD error = CreateDirectoryTree(partPath_, false))
-        return Fail(error);
+    for (DownloadJobState::Leftover& leftover : job_.leftovers) {
+        if (leftover.partPath == partPath_) {
+            leftover.createdFolders.insert(leftover.createdFolders.end(), createdFolders.begin(),
+                                           createdFolders.end());
+            return;
+        }
+    }
+    job_.leftovers.push_back({partPath_, std::move(createdFolders)});
+}
+
+bool DownloadRun::IsLeftoverOfJob() const
+{
+    return std::any_of(job_.leftovers.begin(), job_.leftovers.end(),
+                       [&](const DownloadJobState::Leftover& l) { return l.partPath == partPath_; });
+}
+
+void DownloadRun::DropLeftover(bool remove)
+{
+    file_.Reset();
+    std::vector<DownloadJobState::Leftover>& leftovers = job_.leftovers;
+    const auto found = std::find_if(leftovers.begin(), leftovers.end(),
+                                    [&](const DownloadJobState::Leftover& l) { return l.partPath == partPath_; });
+    if (found == leftovers.end())
+        return;
+    if (remove)
+        RemoveLeftover(*found);
+    leftovers.erase(found);
+}
+
+DWORD DownloadRun::OpenPartial()
+{
+    std::vector<std::wstring> created;
+    if (const DWORD error = CreateDirectoryTree(partPath_, false, &created))
+        return error;
     file_.Reset(::CreateFileW(partPath_.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
                               offset_ != 0 ? OPEN_EXISTING : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
     if (!file_) {
         const DWORD error = ::GetLastError();
-        return job_.IsCancelled() ? kDownloadCancelled : Fail(error);
+        for (auto folder = created.rbegin(); folder != created.rend(); ++folder)
+            ::RemoveDirectoryW(folder->c_str());
+        return error;
     }
+    KeepAsLeftover(std::move(created));
+    WriteValidator(partPath_, validator_);
+    return 0;
+}
+
+DWORD DownloadRun::Transfer()
+{
+    if (const DWORD error = OpenPartial())
+        return job_.IsCancelled() ? kDownloadCancelled : Fail(error);
     if (offset_ != 0)
         ::SetFilePointer(file_.Get(), 0, nullptr, FILE_END);
+    fileSize_ = offset_;
     if (job_.sink)
         job_.sink->ItemProgress(offset_);
 
+    StartStallWindow();
     for (;;) {
         DWORD available = 0;
         DWORD error = QueryAvailable(available);
         DWORD read = 0;
         if (error == 0 && available > 0)
-            error = Read(std::min(available, kBufferSize), read);
+            error = Read(std::min<DWORD>(available, kReadBlockSize), read);
+        if (error == 0 && read > 0 && Stalled(read))
+            error = ERROR_INTERNET_TIMEOUT;
         if (error != 0) {
             if (error == kDownloadCancelled || !IsHttp() || !IsTransientReadError(error))
                 return Fail(error);
@@ -358,7 +538,11 @@ DWORD DownloadRun::Transfer()
             continue;
         }
         if (read == 0) {
-            if (announced_ == 0 || PartialSize() >= announced_)
+            // WinINet ends a chunked body at a chunk size it cannot read as
+            // if it were the last chunk; only a body without any data shows.
+            if (chunked_ && fileSize_ == 0)
+                return Fail(kDownloadUnreadableAnswer);
+            if (announced_ == 0 || fileSize_ >= announced_)
                 break;
             if (!IsHttp())
                 return Fail(kDownloadEndedShort);
@@ -366,10 +550,17 @@ DWORD DownloadRun::Transfer()
                 return Fail(failed);
             continue;
         }
+        if (TooLong(fileSize_ + read))
+            return Fail(kDownloadTooLong);
+        if (!RoomOnDisk(read))
+            return Fail(ERROR_DISK_FULL);
         DWORD written = 0;
         if (!::WriteFile(file_.Get(), block_->data, read, &written, nullptr) || written != read)
             return Fail(::GetLastError());
-        fruitlessReconnects_ = 0;
+        fileSize_ += written;
+        bytesSinceConnect_ += written;
+        if (bytesSinceConnect_ >= job_.limits.stallBytes)
+            fruitlessReconnects_ = 0;
         if (job_.sink)
             job_.sink->ItemProgress(written);
         WaitWhilePaused(false);
@@ -382,18 +573,53 @@ DWORD DownloadRun::Transfer()
     ::DeleteFileW(targetPath_.c_str());
     // A failed rename leaves no target: the callers' checks find it missing.
     ::MoveFileW(partPath_.c_str(), targetPath_.c_str());
+    ::DeleteFileW(ValidatorPath(partPath_).c_str());
+    DropLeftover(false);
     if (job_.sink)
         job_.sink->Finish(1);
     ::SetEvent(completeEvent_.Get());
     return 0;
 }
 
+bool DownloadRun::TooLong(std::uint64_t size) const
+{
+    return (announced_ > 0 && size > announced_) || (job_.expectedSize > 0 && size > job_.expectedSize);
+}
+
+bool DownloadRun::RoomOnDisk(DWORD bytes) const
+{
+    ULARGE_INTEGER free{};
+    const std::wstring folder = GetDirectory(partPath_);
+    if (!::GetDiskFreeSpaceExW(folder.c_str(), &free, nullptr, nullptr))
+        return true;
+    return free.QuadPart >= job_.limits.diskMargin + bytes;
+}
+
+void DownloadRun::StartStallWindow()
+{
+    windowStart_ = ::GetTickCount();
+    windowBytes_ = 0;
+}
+
+bool DownloadRun::Stalled(DWORD bytes)
+{
+    windowBytes_ += bytes;
+    if (::GetTickCount() - windowStart_ < job_.limits.stallWindowMs)
+        return false;
+    const bool stalled = windowBytes_ < job_.limits.stallBytes;
+    StartStallWindow();
+    return stalled;
+}
+
 template <class Call>
 CallOutcome DownloadRun::Invoke(DownloadOperation operation, Call call)
 {
-    ::ResetEvent(completeEvent_.Get());
-    job_.completed = false;
-    job_.operation = operation;
+    {
+        const std::lock_guard lock(job_.callLock);
+        ::ResetEvent(completeEvent_.Get());
+        job_.completed = false;
+        job_.operation = operation;
+    }
     ::SetLastError(ERROR_SUCCESS);
     if (const DWORD_PTR result = call())
         return {result, 0};
@@ -403,12 +629,9 @@ CallOutcome DownloadRun::Invoke(DownloadOperation operation, Call call)
     if (error != ERROR_IO_PENDING && error != ERROR_SUCCESS)
         return {0, error};
     const bool pausable = operation == kOperationRead || operation == kOperationQueryDataAvailable;
-    if (const DWORD cancelled = WaitForCompletion(pausable)) {
-        abandoned_ = true;
-        // The call still writes into this run's buffer and counts.
-        if (pausable)
-            writingCall_ = job_.handle;
-        return {0, cancelled};
+    if (const DWORD givenUp = WaitForCompletion(pausable)) {
+        Abandon(pausable);
+        return {0, givenUp};
     }
     const DWORD_PTR result = job_.asyncResult;
     if (result == 0)
@@ -416,22 +639,39 @@ CallOutcome DownloadRun::Invoke(DownloadOperation operation, Call call)
     return {result, job_.asyncError};
 }
 
+void DownloadRun::Abandon(bool writesBlock)
+{
+    {
+        const std::lock_guard lock(job_.callLock);
+        ++job_.generation;
+    }
+    if (!writesBlock || !handleTag_)
+        return;
+    if (handleTag_->retired)
+        static_cast<void>(handleTag_->retired.release());
+    handleTag_->retired = std::move(block_);
+    block_ = std::make_unique<ReadBlock>();
+}
+
 template <class Call>
 CallOutcome DownloadRun::Open(DownloadOperation operation, std::atomic<HINTERNET>& into, Call call)
 {
-    return Invoke(operation, [&] {
+    const CallOutcome outcome = Invoke(operation, [&] {
         const HINTERNET made = call();
         if (made)
             into = made;
         return reinterpret_cast<DWORD_PTR>(made);
     });
+    if (&into == &job_.handle)
+        handleTag_ = madeTag_;
+    return outcome;
 }
 
 DWORD DownloadRun::Connect(DWORD service, DWORD flags)
 {
     const CallOutcome connected = Open(kOperationConnect, job_.connection, [&] {
         return wininet_.InternetConnectW(session_.Get(), parts_.host.c_str(), parts_.port, OrNone(parts_.user),
-                                         OrNone(parts_.password), service, flags, Context());
+                                         OrNone(parts_.password), service, flags, NewContext());
     });
     return connected.result ? 0 : connected.error;
 }
@@ -442,7 +682,7 @@ DWORD DownloadRun::WaitForCompletion(bool pausable)
     while (!job_.completed) {
         if (job_.IsCancelled())
             return kDownloadCancelled;
-        if (waited >= job_.callLimitMs)
+        if (waited >= job_.limits.callLimitMs)
             return ERROR_INTERNET_TIMEOUT;
         if (pausable)
             WaitWhilePaused(true);
@@ -458,17 +698,20 @@ void DownloadRun::WaitWhilePaused(bool forCall)
     ProgressSink* sink = job_.sink;
     if (!sink)
         return;
+    const DWORD started = ::GetTickCount();
     while (sink->IsPaused()) {
         // A stop must not wait for the end of a pause either.
         if (job_.IsCancelled() || (forCall && job_.completed))
-            return;
+            break;
         ::Sleep(kPollMs);
     }
+    // A pause is no stall.
+    windowStart_ += ::GetTickCount() - started;
 }
 
 DWORD DownloadRun::WaitBeforeRetry()
 {
-    const DWORD step = job_.retryIntervalMs / kRetryWaitSteps;
+    const DWORD step = job_.limits.retryIntervalMs / kRetryWaitSteps;
     for (int i = 0; i < kRetryWaitSteps; ++i) {
         WaitWhilePaused(false);
         if (job_.IsCancelled())
@@ -482,13 +725,11 @@ DWORD DownloadRun::ConnectWithRetries()
 {
     for (int attempt = 0;; ++attempt) {
         const DWORD result = ConnectByScheme();
-        if ((result != ERROR_INTERNET_CANNOT_CONNECT && result != ERROR_INTERNET_NAME_NOT_RESOLVED) ||
-            attempt >= job_.retries)
+        if (!IsRetriedConnectError(result) || attempt >= job_.retries)
             return result;
         CloseCurrent(job_.handle);
         CloseCurrent(job_.connection);
-        if (job_.reportRetries)
-            ReportRetry(job_, attempt + 1);
+        ReportRetry(job_, attempt + 1);
         if (const DWORD cancelled = WaitBeforeRetry())
             return cancelled;
     }
@@ -496,13 +737,46 @@ DWORD DownloadRun::ConnectWithRetries()
 
 DWORD DownloadRun::ConnectByScheme()
 {
-    const DWORD result = ConnectOnce();
-    if (result != kAskAgainFromStart)
-        return result;
-    CloseCurrent(job_.handle);
-    CloseCurrent(job_.connection);
-    offset_ = 0;
-    return ConnectOnce();
+    url_ = job_.url;
+    parts_ = firstParts_;
+    bool askedAgain = false;
+    for (int redirects = 0;;) {
+        const DWORD result = ConnectOnce();
+        if (result == kAskAgainFromStart && !askedAgain) {
+            askedAgain = true;
+            offset_ = 0;
+            validator_.clear();
+        } else if (result == kRedirected) {
+            if (redirects++ == kRedirectLimit)
+                return kDownloadTooManyRedirects;
+            if (const DWORD failed = FollowRedirect())
+                return failed;
+        } else {
+            return result;
+        }
+        CloseCurrent(job_.handle);
+        CloseCurrent(job_.connection);
+    }
+}
+
+DWORD DownloadRun::FollowRedirect()
+{
+    DWORD length = INTERNET_MAX_URL_LENGTH;
+    std::wstring next(length, L'\0');
+    if (!wininet_.InternetCombineUrlW(url_.c_str(), location_.c_str(), next.data(), &length, ICU_NO_ENCODE))
+        return ::GetLastError();
+    next.resize(length);
+    UrlParts parts;
+    if (const DWORD error = SplitUrl(next, parts))
+        return error;
+    if (parts.scheme != INTERNET_SCHEME_HTTP && parts.scheme != INTERNET_SCHEME_HTTPS)
+        return ERROR_INTERNET_UNRECOGNIZED_SCHEME;
+    // A secure download must not go on over plain HTTP.
+    if (parts_.scheme == INTERNET_SCHEME_HTTPS && parts.scheme == INTERNET_SCHEME_HTTP)
+        return ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR;
+    url_ = std::move(next);
+    parts_ = std::move(parts);
+    return 0;
 }
 
 DWORD DownloadRun::ConnectOnce()
@@ -517,21 +791,26 @@ DWORD DownloadRun::ConnectOnce()
     }
 }
 
-std::wstring DownloadRun::RangeHeader() const
+std::wstring DownloadRun::RequestHeaders() const
 {
-    return offset_ > 0 ? L"Range: bytes=" + std::to_wstring(offset_) + L"-\r\n" : std::wstring();
+    if (offset_ == 0)
+        return {};
+    std::wstring headers = L"Range: bytes=" + std::to_wstring(offset_) + L"-\r\n";
+    // The server sends the whole file again when it has changed.
+    if (!validator_.empty())
+        headers += L"If-Range: " + std::wstring(validator_.begin(), validator_.end()) + L"\r\n";
+    return headers;
 }
 
 DWORD DownloadRun::ConnectHttp()
 {
-    const std::wstring headers = RangeHeader();
+    const std::wstring headers = RequestHeaders();
     DWORD flags = kHttpFlags;
     if (InternetExplorerMajor() > 3)
         flags |= INTERNET_FLAG_PRAGMA_NOCACHE;
     const CallOutcome opened = Open(kOperationOpenUrl, job_.handle, [&] {
-        return wininet_.InternetOpenUrlW(session_.Get(), job_.url.c_str(), OrNone(headers),
-                                         headers.empty() ? 0 : static_cast<DWORD>(-1), flags,
-                                         Context());
+        return wininet_.InternetOpenUrlW(session_.Get(), url_.c_str(), OrNone(headers),
+                                         headers.empty() ? 0 : static_cast<DWORD>(-1), flags, NewContext());
     });
     if (!opened.result)
         return opened.error;
@@ -546,39 +825,25 @@ DWORD DownloadRun::ConnectHttps()
     const wchar_t* accepted[] = {L"*/*", nullptr};
     const CallOutcome opened = Open(kOperationOpenRequest, job_.handle, [&] {
         return wininet_.HttpOpenRequestW(job_.connection, L"GET", object.c_str(), L"HTTP/1.0", L"", accepted,
-                                         kHttpsFlags, Context());
+                                         kHttpsFlags, NewContext());
     });
     if (!opened.result)
         return opened.error;
-    DWORD sent = SendRequest(RangeHeader());
+    DWORD sent = SendRequest(RequestHeaders());
     // The user decides about the certificate; a quiet run has no user to ask
-    // and refuses it.
-    if (IsCertificateError(sent) && UiEnabled) {
+    // and refuses it. WinINet names one fault of a certificate at a time
+    // (an unknown authority, then another name): each is asked about.
+    for (int asked = 0; IsCertificateError(sent) && UiEnabled && asked < kCertificateFaults; ++asked) {
         if (wininet_.InternetErrorDlg(::GetDesktopWindow(), job_.handle, sent, kCertificateDialogFlags, nullptr) !=
             ERROR_SUCCESS)
             return sent;
         // Without the range: the whole file comes again.
+        offset_ = 0;
         sent = SendRequest(std::wstring());
     }
     if (sent != 0)
         return sent;
-    if (LeftHttps())
-        return ERROR_INTERNET_HTTPS_TO_HTTP_ON_REDIR;
     return JudgeStatus();
-}
-
-bool DownloadRun::LeftHttps() const
-{
-    DWORD size = 0;
-    wininet_.InternetQueryOptionW(job_.handle, INTERNET_OPTION_URL, nullptr, &size);
-    if (size == 0)
-        return false;
-    std::wstring url(size / sizeof(wchar_t) + 1, L'\0');
-    size = static_cast<DWORD>(url.size() * sizeof(wchar_t));
-    if (!wininet_.InternetQueryOptionW(job_.handle, INTERNET_OPTION_URL, url.data(), &size))
-        return false;
-    const std::wstring_view prefix = kPlainHttpPrefix;
-    return CompareNoCase(std::wstring_view(url.c_str()).substr(0, prefix.size()), prefix) == 0;
 }
 
 DWORD DownloadRun::SendRequest(const std::wstring& headers)
@@ -591,6 +856,42 @@ DWORD DownloadRun::SendRequest(const std::wstring& headers)
     return sent.result ? 0 : sent.error;
 }
 
+std::wstring DownloadRun::QueryText(DWORD info) const
+{
+    wchar_t text[512];
+    DWORD size = sizeof(text);
+    if (!wininet_.HttpQueryInfoW(job_.handle, info, text, &size, nullptr))
+        return {};
+    return std::wstring(text, std::min<std::size_t>(size / sizeof(wchar_t), std::size(text)));
+}
+
+bool DownloadRun::IsReadableAnswer(DWORD status) const
+{
+    // WinINet takes a connection closed without a status line for an answer
+    // with the status 0.
+    if (status < kFirstStatus)
+        return false;
+    // Nothing asked the server to encode the body: an encoded one would be
+    // saved as it came.
+    const std::wstring encoding = QueryText(HTTP_QUERY_CONTENT_ENCODING);
+    return encoding.empty() || CompareNoCase(encoding, L"identity") == 0;
+}
+
+std::string DownloadRun::AnswerValidator() const
+{
+    // A weak tag may name a file that differs byte for byte.
+    const std::wstring tag = QueryText(HTTP_QUERY_ETAG);
+    const std::wstring& validator = !tag.empty() && !tag.starts_with(L"W/") ? tag : QueryText(HTTP_QUERY_LAST_MODIFIED);
+    std::string narrow;
+    for (const wchar_t c : validator) {
+        // Header values are ASCII; anything else could not be sent back.
+        if (c < 0x20 || c > 0x7E)
+            return {};
+        narrow += static_cast<char>(c);
+    }
+    return narrow;
+}
+
 DWORD DownloadRun::JudgeStatus()
 {
     DWORD status = 0;
@@ -598,14 +899,21 @@ DWORD DownloadRun::JudgeStatus()
     if (!wininet_.HttpQueryInfoW(job_.handle, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &size,
                                  nullptr))
         return ::GetLastError();
-    DWORD contentLength = 0;
-    size = sizeof(contentLength);
-    if (!wininet_.HttpQueryInfoW(job_.handle, HTTP_QUERY_CONTENT_LENGTH | HTTP_QUERY_FLAG_NUMBER, &contentLength,
-                                 &size, nullptr))
-        contentLength = 0;
+    if (!IsReadableAnswer(status))
+        return kDownloadUnreadableAnswer;
+    if (IsRedirect(status)) {
+        location_ = QueryText(HTTP_QUERY_LOCATION);
+        if (!location_.empty())
+            return kRedirected;
+    }
+    chunked_ = CompareNoCase(QueryText(HTTP_QUERY_TRANSFER_ENCODING), L"chunked") == 0;
+    // Read as text: a length past 4 GiB must not lose its high part.
+    const std::uint64_t contentLength = ParseLength(QueryText(HTTP_QUERY_CONTENT_LENGTH));
     const HttpStatusOutcome outcome = JudgeHttpStatus(status, contentLength, offset_);
     offset_ = outcome.offset;
     announced_ = outcome.announced;
+    if (outcome.result == 0 && offset_ == 0)
+        validator_ = AnswerValidator();
     return outcome.result;
 }
 
@@ -621,10 +929,10 @@ DWORD DownloadRun::ConnectFtp()
         WIN32_FIND_DATAW found{};
         const CallOutcome search = Invoke(kOperationFtpFindFirstFile, [&] {
             return reinterpret_cast<DWORD_PTR>(wininet_.FtpFindFirstFileW(
-                job_.connection, parts_.path.c_str(), &found, INTERNET_FLAG_RELOAD, Context()));
+                job_.connection, parts_.path.c_str(), &found, INTERNET_FLAG_RELOAD, NewContext()));
         });
         if (search.result) {
-            announced_ = found.nFileSizeLow;
+            announced_ = (static_cast<std::uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
             // One transfer at a time: the listing ends before the file opens.
             wininet_.InternetCloseHandle(reinterpret_cast<HINTERNET>(search.result));
         }
@@ -634,7 +942,7 @@ DWORD DownloadRun::ConnectFtp()
         if (wininet_.FtpCommandW) {
             const CallOutcome sent = Invoke(kOperationFtpCommand, [&] {
                 const BOOL done = wininet_.FtpCommandW(job_.connection, FALSE, FTP_TRANSFER_TYPE_ASCII,
-                                                       command.c_str(), Context(), nullptr);
+                                                       command.c_str(), NewContext(), nullptr);
                 if (done)
                     job_.response = LastResponseText();
                 return static_cast<DWORD_PTR>(done);
@@ -647,14 +955,16 @@ DWORD DownloadRun::ConnectFtp()
 
     const CallOutcome opened = Open(kOperationOpenFtpFile, job_.handle, [&] {
         return wininet_.FtpOpenFileW(job_.connection, parts_.path.c_str(), GENERIC_READ,
-                                     FTP_TRANSFER_TYPE_BINARY | INTERNET_FLAG_RELOAD, Context());
+                                     FTP_TRANSFER_TYPE_BINARY | INTERNET_FLAG_RELOAD, NewContext());
     });
     if (!opened.result)
         return opened.error;
     if (modern && wininet_.FtpGetFileSize) {
         DWORD high = 0;
-        const DWORD size = wininet_.FtpGetFileSize(job_.handle, &high);
-        announced_ = size == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR ? 0 : size;
+        const DWORD low = wininet_.FtpGetFileSize(job_.handle, &high);
+        announced_ = low == INVALID_FILE_SIZE && ::GetLastError() != NO_ERROR
+                         ? 0
+                         : (static_cast<std::uint64_t>(high) << 32) | low;
     }
     if (announced_ > 0 && offset_ >= announced_)
         return kDownloadNothingLeft;
@@ -667,20 +977,24 @@ DWORD DownloadRun::Reconnect()
     if (parts_.scheme == INTERNET_SCHEME_HTTPS)
         CloseCurrent(job_.connection);
     ::FlushFileBuffers(file_.Get());
-    const DWORD size = PartialSize();
+    const std::uint64_t size = PartialSize();
     offset_ = job_.resume ? size : 0;
+    bytesSinceConnect_ = 0;
     if (const DWORD failed = ConnectWithRetries())
         return failed;
     // The server must take the download up where the file ends.
     if (size != 0 && offset_ != size)
         return ERROR_INTERNET_TIMEOUT;
+    if (size == 0)
+        WriteValidator(partPath_, validator_);
+    StartStallWindow();
     return 0;
 }
 
 DWORD DownloadRun::ReconnectForMore(DWORD error)
 {
-    // A server that takes the download up and then sends nothing would
-    // otherwise be asked again for ever.
+    // A server that takes the download up and then sends nothing, or next
+    // to nothing, would otherwise be asked again for ever.
     if (fruitlessReconnects_++ >= job_.retries)
         return error;
     return Reconnect();
@@ -688,33 +1002,35 @@ DWORD DownloadRun::ReconnectForMore(DWORD error)
 
 DWORD DownloadRun::QueryAvailable(DWORD& available)
 {
-    block_->available = 0;
+    ReadBlock& block = *block_;
+    block.available = 0;
     const CallOutcome outcome = Invoke(kOperationQueryDataAvailable, [&] {
-        return static_cast<DWORD_PTR>(wininet_.InternetQueryDataAvailable(job_.handle, &block_->available, 0, 0));
+        return static_cast<DWORD_PTR>(wininet_.InternetQueryDataAvailable(job_.handle, &block.available, 0, 0));
     });
     if (!outcome.result)
         return outcome.error;
-    available = outcome.error > 0 ? outcome.error : block_->available;
+    available = outcome.error > 0 ? outcome.error : block.available;
     return 0;
 }
 
 DWORD DownloadRun::Read(DWORD wanted, DWORD& read)
 {
-    block_->read = 0;
+    ReadBlock& block = *block_;
+    block.read = 0;
     const CallOutcome outcome = Invoke(kOperationRead, [&] {
-        return static_cast<DWORD_PTR>(wininet_.InternetReadFile(job_.handle, block_->data, wanted, &block_->read));
+        return static_cast<DWORD_PTR>(wininet_.InternetReadFile(job_.handle, block.data, wanted, &block.read));
     });
     if (!outcome.result)
         return outcome.error;
-    read = std::min(outcome.error > 0 ? outcome.error : block_->read, wanted);
+    read = std::min(outcome.error > 0 ? outcome.error : block.read, wanted);
     return 0;
 }
 
-DWORD DownloadRun::PartialSize() const
+std::uint64_t DownloadRun::PartialSize() const
 {
     // The file is open without sharing: its size comes from the handle.
     LARGE_INTEGER size{};
-    return ::GetFileSizeEx(file_.Get(), &size) ? size.LowPart : 0;
+    return ::GetFileSizeEx(file_.Get(), &size) ? static_cast<std::uint64_t>(size.QuadPart) : 0;
 }
 
 void DownloadRun::CloseCurrent(std::atomic<HINTERNET>& which)
@@ -724,21 +1040,8 @@ void DownloadRun::CloseCurrent(std::atomic<HINTERNET>& which)
         return;
     ::ResetEvent(closingEvent_.Get());
     wininet_.InternetCloseHandle(handle);
-    if (handle == writingCall_) {
-        writingCall_ = nullptr;
-        // The handle goes once its pending call has ended. Wine ends a read
-        // that waits for data only when data or the end comes: while the
-        // handle has not gone, the call keeps its block for good and the run
-        // takes a new one.
-        if (::WaitForSingleObject(closingEvent_.Get(), kCloseWaitMs) != WAIT_OBJECT_0) {
-            static_cast<void>(block_.release());
-            block_ = std::make_unique<ReadBlock>();
-        }
-        return;
-    }
-    // A call given up on completes once its handle is closed.
-    if (abandoned_ && !job_.completed)
-        ::WaitForSingleObject(completeEvent_.Get(), kCloseWaitMs);
+    // A handle whose call was given up on goes only once that call has
+    // ended; its tag keeps what the call writes into until then.
     ::WaitForSingleObject(closingEvent_.Get(), kCloseWaitMs);
 }
 
@@ -747,9 +1050,6 @@ void DownloadRun::CloseAll()
     file_.Reset();
     CloseCurrent(job_.handle);
     CloseCurrent(job_.connection);
-    // A call given up on while it was pending (an FTP file being opened)
-    // may have brought its handle meanwhile.
-    CloseCurrent(job_.handle);
     if (session_) {
         wininet_.InternetSetStatusCallbackW(session_.Get(), nullptr);
         session_.Reset();
@@ -764,4 +1064,13 @@ DWORD RunDownload(DownloadJobState& job)
 {
     DownloadRun run(job);
     return run.Run();
+}
+
+void RemoveLeftover(const DownloadJobState::Leftover& leftover)
+{
+    ::DeleteFileW(leftover.partPath.c_str());
+    ::DeleteFileW(ValidatorPath(leftover.partPath).c_str());
+    // Only folders that are empty go.
+    for (auto folder = leftover.createdFolders.rbegin(); folder != leftover.createdFolders.rend(); ++folder)
+        ::RemoveDirectoryW(folder->c_str());
 }

@@ -4,12 +4,15 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 struct DownloadRequest {
     std::wstring url;
     // Where the file must arrive.
     std::wstring target;
+    // The size the setup options give; 0 when unknown.
+    std::uint64_t expectedSize = 0;
     // The prerequisite's name, for what the user is told.
     std::wstring name;
     // The window that owns what is shown; none in a quiet run.

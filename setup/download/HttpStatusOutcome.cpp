@@ -11,7 +11,7 @@ constexpr DWORD kFirstErrorStatus = 400;
 
 }  // namespace
 
-HttpStatusOutcome JudgeHttpStatus(DWORD status, DWORD contentLength, DWORD offset)
+HttpStatusOutcome JudgeHttpStatus(DWORD status, std::uint64_t contentLength, std::uint64_t offset)
 {
     switch (status) {
     case HTTP_STATUS_OK:

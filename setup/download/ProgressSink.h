@@ -20,8 +20,9 @@ public:
     virtual bool IsPaused() = 0;
     // The current item failed with a Win32, WinINet or own code.
     virtual void Error(const wchar_t* text, std::uint32_t code) = 0;
-    // Kept for the download page's interface; nothing calls it.
-    virtual void Notify(int, int, int) {}
+    // A download could not connect and waits the seconds before its retry
+    // (counted from 1) of the retries it has.
+    virtual void Retrying(int /*retry*/, int /*retries*/, int /*seconds*/) {}
 
 protected:
     ~ProgressSink() = default;

@@ -1,6 +1,6 @@
 #pragma once
-// The product's downloader: each download is a synchronous download job
-// without a sink, which shows nothing; the drivers act on its result.
+// The product's downloader: each download is a synchronous download job,
+// which shows nothing by itself; the drivers act on its result.
 
 #include "setup/download/DownloadJob.h"
 #include "setup/download/Downloader.h"
@@ -10,13 +10,18 @@ enum class RetryReports { None, DebuggerOutput };
 
 class WinInetDownloader final : public Downloader {
 public:
-    explicit WinInetDownloader(RetryReports reports, DWORD retryIntervalMs = DownloadJob::kRetryIntervalMs)
-        : job_(std::wstring(), nullptr, retryIntervalMs)
+    // The sink, when there is one, hears of the download's progress and
+    // retries on the calling thread's worker.
+    explicit WinInetDownloader(RetryReports reports, const DownloadLimits& limits = {}, ProgressSink* sink = nullptr)
+        : job_(std::wstring(), sink, limits)
     {
         job_.ReportRetries(reports == RetryReports::DebuggerOutput);
     }
 
-    DWORD Download(const DownloadRequest& request) override { return job_.Start(request.target, true, request.url); }
+    DWORD Download(const DownloadRequest& request) override
+    {
+        return job_.Start(request.target, true, request.url, request.expectedSize);
+    }
     // Once stopped, every later download ends as cancelled.
     void Stop() override { job_.Stop(); }
 

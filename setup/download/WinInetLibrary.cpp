@@ -18,6 +18,7 @@ WinInetLibrary Load()
     Bind(m, library.InternetOpenW, "InternetOpenW");
     Bind(m, library.InternetSetStatusCallbackW, "InternetSetStatusCallbackW");
     Bind(m, library.InternetCrackUrlW, "InternetCrackUrlW");
+    Bind(m, library.InternetCombineUrlW, "InternetCombineUrlW");
     Bind(m, library.InternetOpenUrlW, "InternetOpenUrlW");
     Bind(m, library.InternetConnectW, "InternetConnectW");
     Bind(m, library.InternetCloseHandle, "InternetCloseHandle");
@@ -34,6 +35,7 @@ WinInetLibrary Load()
     Bind(m, library.FtpCommandW, "FtpCommandW");
     Bind(m, library.FtpGetFileSize, "FtpGetFileSize");
     library.loaded = library.InternetOpenW && library.InternetSetStatusCallbackW && library.InternetCrackUrlW &&
+                     library.InternetCombineUrlW &&
                      library.InternetOpenUrlW && library.InternetConnectW && library.InternetCloseHandle &&
                      library.InternetQueryDataAvailable && library.InternetReadFile &&
                      library.InternetGetLastResponseInfoW && library.InternetErrorDlg && library.HttpOpenRequestW &&

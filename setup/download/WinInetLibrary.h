@@ -10,6 +10,7 @@ struct WinInetLibrary {
     decltype(&::InternetOpenW) InternetOpenW = nullptr;
     decltype(&::InternetSetStatusCallbackW) InternetSetStatusCallbackW = nullptr;
     decltype(&::InternetCrackUrlW) InternetCrackUrlW = nullptr;
+    decltype(&::InternetCombineUrlW) InternetCombineUrlW = nullptr;
     decltype(&::InternetOpenUrlW) InternetOpenUrlW = nullptr;
     decltype(&::InternetConnectW) InternetConnectW = nullptr;
     decltype(&::InternetCloseHandle) InternetCloseHandle = nullptr;

@@ -60,6 +60,11 @@ void PreparingDialog::SetText(unsigned stringId)
     ::SetDlgItemTextW(Handle(), IDC_PREPARING_TEXT, LoadStringResource(GetResourceModule(), stringId).c_str());
 }
 
+void PreparingDialog::SetText(const std::wstring& text)
+{
+    ::SetDlgItemTextW(Handle(), IDC_PREPARING_TEXT, text.c_str());
+}
+
 void PreparingDialog::SignalReady() noexcept
 {
     if (!readySignalled_) {

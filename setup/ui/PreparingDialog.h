@@ -22,6 +22,7 @@ public:
 
     void SetCaption(const std::wstring& caption);
     void SetText(unsigned stringId);
+    void SetText(const std::wstring& text);
 
 protected:
     std::optional<LRESULT> HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;

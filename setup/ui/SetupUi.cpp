@@ -32,6 +32,12 @@ void SetupUi::ShowPreparing(unsigned stringId)
     preparing_.SetText(stringId);
 }
 
+void SetupUi::SetPreparingText(const std::wstring& text)
+{
+    if (preparing_.IsShown())
+        preparing_.SetText(text);
+}
+
 void SetupUi::HidePreparing()
 {
     preparing_.Hide();

@@ -25,6 +25,9 @@ public:
     // Shows "Preparing..." with the string, or only changes the text when it
     // is up already; nothing in a quiet run.
     void ShowPreparing(unsigned stringId);
+    // Changes the text of "Preparing..." while it is up; any thread may call
+    // it while the one that showed it waits.
+    void SetPreparingText(const std::wstring& text);
     void HidePreparing();
 
     // The progress dialog, made on first use.

@@ -5,12 +5,12 @@
 #include "core/TextFormat.h"
 #include "resources/StringIds.h"
 #include "setup/download/DownloadErrorText.h"
+#include "setup/download/DownloadedFile.h"
 #include "setup/download/DownloadResults.h"
 #include "setup/package/FileDigest.h"
 #include "setup/prerequisites/PrerequisitesManager.h"
 #include "setup/system/DllVersions.h"
 #include "setup/system/NumberText.h"
-#include "setup/system/TextFiles.h"
 #include "setup/ui/ListColumns.h"
 #include "setup/ui/ListViewItems.h"
 #include "setup/ui/ListViewStyle.h"
@@ -95,6 +95,7 @@ LRESULT DownloadPage::OnSetActive()
     sheet.EnableButton(kWizardNext, false);
     sheet.EnableButton(kWizardFinish, false);
     failed_ = 0;
+    failures_.clear();
     const bool noSites = !sheet.manager.AnyOpenSite();
     ::CheckDlgButton(Handle(), IDC_AUTO_INSTALL, noSites ? BST_CHECKED : BST_UNCHECKED);
     ::EnableWindow(Item(IDC_AUTO_INSTALL), noSites);
@@ -118,13 +119,15 @@ void DownloadPage::FillList()
     listLocked_ = true;
     overallDone_ = 0;
     overallTotal_ = 0;
+    receivedBytes_ = 0;
     const std::wstring pending = LoadResString(IDS_DOWNLOAD_PENDING);
+    const std::wstring unknown = LoadResString(IDS_SIZE_UNKNOWN);
     const DownloadQueue& queue = sheet.manager.queue;
     for (std::size_t i = 0; i < queue.items.size(); ++i) {
         const DownloadQueueItem& item = queue.items[i];
         overallTotal_ += item.size > 0 ? static_cast<std::uint64_t>(item.size) : kUnknownItemShare;
         const int row = InsertListItem(list_, static_cast<int>(i), item.url, item.prerequisite);
-        SetListItemText(list_, row, 1, item.size > 0 ? FormatByteSize(item.size) : L"???");
+        SetListItemText(list_, row, 1, item.size > 0 ? FormatByteSize(item.size) : unknown);
         SetListItemText(list_, row, 2, pending);
     }
     FitListColumns(list_, kUrlColumn);
@@ -177,6 +180,8 @@ void DownloadPage::StartItem()
     target_ = DownloadTargetPath(queue.folder, item.subfolder, item.url);
     name_ = sheet.manager.options.prerequisites[static_cast<std::size_t>(item.prerequisite)].name;
     seconds_ = 0;
+    connecting_ = true;
+    retryAt_ = 0;
     ::SetDlgItemTextW(Handle(), IDC_TARGET_PATH, target_.c_str());
     UpdateProgressTexts();
     sheet.EnableButton(kWizardBack, false);
@@ -187,7 +192,7 @@ void DownloadPage::StartItem()
     announced_ = 0;
     itemEnded_ = false;
     workerAttempt_ = ++attempt_;
-    const DWORD started = target_.empty() ? ERROR_INVALID_NAME : job_.Start(target_, false, item.url);
+    const DWORD started = target_.empty() ? ERROR_INVALID_NAME : job_.Start(target_, false, item.url, itemSize_);
     if (started != 0)
         OnError(started);
 }
@@ -207,6 +212,9 @@ void DownloadPage::Start(std::uint64_t amount, const wchar_t*)
 
 void DownloadPage::OnStart(std::uint64_t length)
 {
+    connecting_ = false;
+    retryAt_ = 0;
+    UpdateProgressTexts();
     sheet.EnableButton(kWizardBack, true);
     ::EnableWindow(Item(IDC_PAUSE), TRUE);
     sheet.EnableButton(kWizardFinish, false);
@@ -230,6 +238,10 @@ void DownloadPage::OnStart(std::uint64_t length)
     ::SendDlgItemMessageW(Handle(), IDC_ITEM_BAR, PBM_SETRANGE32, 0, AsInt(itemSize_));
     SetListItemText(list_, current_, 1, ByteSize(length));
     FitListColumns(list_, kUrlColumn);
+    // The length takes the place of the share counted for the unknown size.
+    unknownSize_ = false;
+    overallTotal_ = overallTotal_ - std::min(overallTotal_, kUnknownItemShare) + length;
+    ::SendDlgItemMessageW(Handle(), IDC_OVERALL_BAR, PBM_SETRANGE32, 0, AsInt(overallTotal_));
 }
 
 bool DownloadPage::CheckSize(bool stop)
@@ -237,8 +249,7 @@ bool DownloadPage::CheckSize(bool stop)
     const DownloadQueueItem* item = CurrentItem();
     if (item && announced_ == static_cast<std::uint64_t>(item->size))
         return true;
-    ++failed_;
-    SetStatus(LoadResString(IDS_WRONG_SIZE));
+    ItemFailed(LoadResString(IDS_WRONG_SIZE));
     if (stop) {
         stopping_ = true;
         EndItem();
@@ -269,7 +280,10 @@ void DownloadPage::ShowPendingBytes()
 
 void DownloadPage::ShowItemBytes(std::uint64_t value)
 {
+    if (value > 0)
+        connecting_ = false;
     itemBytes_ += value;
+    receivedBytes_ += value;
     ::SendDlgItemMessageW(Handle(), IDC_ITEM_BAR, PBM_SETPOS, AsInt(itemBytes_), 0);
     std::uint64_t share = value;
     if (unknownSize_)
@@ -293,10 +307,13 @@ void DownloadPage::OnFinish()
         return;
     bool sizeMatches = announced_ == static_cast<std::uint64_t>(item->size);
     if (sizeCheckAtEnd_) {
-        announced_ = GetFileSizeByName(target_);
+        announced_ = FileSize64(target_);
         sizeMatches = CheckSize(false);
     }
     if (sizeMatches && VerifyMd5()) {
+        // What arrived is the whole file, whether its size was known or not.
+        if (itemSize_ == 0)
+            itemSize_ = itemBytes_;
         UpdateProgressTexts();
         SetStatus(LoadResString(IDS_DOWNLOAD_FINISHED));
     }
@@ -326,8 +343,7 @@ bool DownloadPage::VerifyMd5()
         ::DeleteFileW(target_.c_str());
         // Only the folders below the download folder can be this page's.
         RemoveFoldersUpTo(GetDirectory(target_), sheet.manager.queue.folder);
-        ++failed_;
-        SetStatus(LoadResString(IDS_CORRUPT_FILE_REMOVED));
+        ItemFailed(LoadResString(IDS_CORRUPT_FILE_REMOVED));
     }
     sheet.EnableButton(kWizardBack, true);
     ::EnableWindow(Item(IDC_PAUSE), TRUE);
@@ -351,13 +367,51 @@ void DownloadPage::OnError(std::uint32_t code)
         ++shortRestarts_;
         // The downloader goes on with its partial file.
         overallDone_ -= std::min(overallDone_, itemBytes_);
+        receivedBytes_ -= std::min(receivedBytes_, itemBytes_);
         RestartItem();
         return;
     }
     ::SetDlgItemTextW(Handle(), IDC_TIME_LEFT, L"");
-    SetStatus(FormatTextById(IDS_DOWNLOAD_ERROR, {DownloadErrorText(code)}));
-    ++failed_;
+    connecting_ = false;
+    ItemFailed(FormatTextById(IDS_DOWNLOAD_ERROR, {DownloadErrorText(code)}));
     EndItem();
+}
+
+void DownloadPage::ItemFailed(const std::wstring& status)
+{
+    ++failed_;
+    SetStatus(status);
+    failures_.push_back(FormatTextById(IDS_DOWNLOAD_FAILURE_LINE, {name_, status}));
+}
+
+void DownloadPage::Retrying(int retry, int retries, int seconds)
+{
+    PostReport([this, retry, retries, seconds] {
+        connecting_ = true;
+        retry_ = retry;
+        retries_ = retries;
+        retryAt_ = ::GetTickCount() + static_cast<DWORD>(seconds) * 1000;
+        UpdateProgressTexts();
+    });
+}
+
+std::wstring DownloadPage::ConnectingText() const
+{
+    if (retryAt_ == 0)
+        return LoadResString(IDS_DOWNLOAD_CONNECTING);
+    const auto left = static_cast<int>(retryAt_ - ::GetTickCount());
+    if (left <= 0)
+        return LoadResString(IDS_DOWNLOAD_CONNECTING);
+    // Whole seconds, rounded up: the wait never reads 0 while it lasts.
+    return FormatTextById(IDS_DOWNLOAD_RETRYING, {(left + 999) / 1000, retry_, retries_});
+}
+
+bool DownloadPage::RoundHasUnknownSize()
+{
+    for (const DownloadQueueItem& item : sheet.manager.queue.items)
+        if (item.size <= 0)
+            return true;
+    return false;
 }
 
 void DownloadPage::EndItem()
@@ -412,7 +466,11 @@ void DownloadPage::EndRound()
     ::SetDlgItemTextW(Handle(), IDC_TARGET_PATH, L"");
     ::EnableWindow(Item(IDC_PAUSE), FALSE);
     if (failed_ > 0) {
-        ShowMessageBox(Handle(), LoadResString(IDS_DOWNLOADS_FAILED), L"", MB_OK | MB_ICONERROR);
+        // Each reason in full: the status column shows only its start.
+        std::wstring text = LoadResString(IDS_DOWNLOADS_FAILED) + L"\n";
+        for (const std::wstring& failure : failures_)
+            text += L"\n" + failure;
+        ShowMessageBox(Handle(), text, L"", MB_OK | MB_ICONERROR);
         returning_ = false;
         sheet.EnableButton(kWizardBack, true);
         return;
@@ -464,25 +522,48 @@ void DownloadPage::UpdateTimeLeft(std::uint64_t speed)
 
 void DownloadPage::UpdateProgressTexts()
 {
-    ::SetDlgItemTextW(Handle(), IDC_OVERALL_TEXT,
-                      FormatTextById(IDS_OVERALL_PROGRESS,
-                                     {Percent(overallDone_, overallTotal_), ByteSize(overallDone_), ByteSize(overallTotal_)})
-                          .c_str());
+    UpdateOverallText();
+    const std::wstring status = UpdateItemText();
+    SetStatus(status);
+}
+
+void DownloadPage::UpdateOverallText()
+{
+    // No total is shown that the sizes do not give.
+    const std::wstring overall =
+        RoundHasUnknownSize()
+            ? FormatTextById(IDS_OVERALL_PROGRESS_UNKNOWN, {ByteSize(receivedBytes_)})
+            : FormatTextById(IDS_OVERALL_PROGRESS,
+                             {Percent(overallDone_, overallTotal_), ByteSize(overallDone_), ByteSize(overallTotal_)});
+    ::SetDlgItemTextW(Handle(), IDC_OVERALL_TEXT, overall.c_str());
+}
+
+std::wstring DownloadPage::UpdateItemText()
+{
+    const auto show = [this](const std::wstring& text) {
+        ::SetDlgItemTextW(Handle(), IDC_ITEM_TEXT, text.c_str());
+    };
     if (paused_) {
         const std::wstring paused = LoadResString(IDS_DOWNLOAD_PAUSED);
-        ::SetDlgItemTextW(Handle(), IDC_ITEM_TEXT, paused.c_str());
-        SetStatus(paused);
-        return;
+        show(paused);
+        return paused;
     }
-    if (itemSize_ > 0 && itemBytes_ >= itemSize_) {
-        ::SetDlgItemTextW(Handle(), IDC_ITEM_TEXT, LoadResString(IDS_ITEM_DOWNLOADED).c_str());
-        SetStatus(LoadResString(IDS_DOWNLOAD_FINISHED));
-        return;
+    if (connecting_) {
+        const std::wstring connecting = ConnectingText();
+        show(connecting);
+        return connecting;
+    }
+    if (itemSize_ == 0) {
+        show(FormatTextById(IDS_ITEM_PROGRESS_UNKNOWN, {name_, ByteSize(itemBytes_)}));
+        return ByteSize(itemBytes_);
+    }
+    if (itemBytes_ >= itemSize_) {
+        show(LoadResString(IDS_ITEM_DOWNLOADED));
+        return LoadResString(IDS_DOWNLOAD_FINISHED);
     }
     const int percent = Percent(itemBytes_, itemSize_);
-    ::SetDlgItemTextW(Handle(), IDC_ITEM_TEXT,
-                      FormatTextById(IDS_ITEM_PROGRESS, {name_, percent, ByteSize(itemBytes_), ByteSize(itemSize_)}).c_str());
-    SetStatus(FormatText(L"%d%%", {percent}));
+    show(FormatTextById(IDS_ITEM_PROGRESS, {name_, percent, ByteSize(itemBytes_), ByteSize(itemSize_)}));
+    return FormatText(L"%d%%", {percent});
 }
 
 void DownloadPage::SetStatus(const std::wstring& text)

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 // The share of the overall progress of an item whose size is unknown.
 inline constexpr std::uint64_t kUnknownItemShare = 5242880;
@@ -35,6 +36,7 @@ public:
     bool IsCancelled() override { return stopping_; }
     bool IsPaused() override { return paused_; }
     void Error(const wchar_t* text, std::uint32_t code) override;
+    void Retrying(int retry, int retries, int seconds) override;
 
 protected:
     std::optional<LRESULT> HandlePageMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -51,6 +53,13 @@ private:
     void OnFinish();
     void OnError(std::uint32_t code);
     bool CheckSize(bool stop);
+    // Counts the current item as failed, with the status that says why.
+    void ItemFailed(const std::wstring& status);
+    // The text of the item while no data comes: connecting, or waiting to
+    // try again.
+    std::wstring ConnectingText() const;
+    // Some item of the round has a size that is not known.
+    bool RoundHasUnknownSize();
     bool VerifyMd5();
     void EndItem();
     void PollWorker();
@@ -63,6 +72,9 @@ private:
     void ShowPendingBytes();
     void ShowItemBytes(std::uint64_t value);
     void UpdateProgressTexts();
+    void UpdateOverallText();
+    // The item's text; gives the row's status that goes with it.
+    std::wstring UpdateItemText();
     void UpdateTimeLeft(std::uint64_t speed);
     void SetStatus(const std::wstring& text);
     void SelectRow(int row);
@@ -91,6 +103,16 @@ private:
     bool listLocked_ = true;
     bool sizeCheckAtEnd_ = false;
     int failed_ = 0;
+    // Each failed item's name and reason, for the message at the round's end.
+    std::vector<std::wstring> failures_;
+    // The bytes received in the round, whatever the items' shares.
+    std::uint64_t receivedBytes_ = 0;
+    // Until the item's first data: its worker connects, or waits until the
+    // tick count retryAt_ to try again.
+    bool connecting_ = false;
+    DWORD retryAt_ = 0;
+    int retry_ = 0;
+    int retries_ = 0;
     std::uint64_t seconds_ = 0;
     bool active_ = false;
     bool timerSet_ = false;

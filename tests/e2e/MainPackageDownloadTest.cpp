@@ -6,6 +6,7 @@
 #include "tests/e2e/ServedSetupTest.h"
 #include "tests/e2e/SetupFiles.h"
 #include "tests/harness/ChildProcess.h"
+#include "tests/harness/Wait.h"
 #include "tests/harness/Window.h"
 
 #include <gmock/gmock.h>
@@ -19,6 +20,9 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
 namespace {
+
+// The text of the window that covers the waits of the main sequence.
+constexpr int kPreparingText = 1001;
 
 // Served by the test server from the folder of the test programs.
 constexpr wchar_t kServed[] = L"main-package-download.msi";
@@ -81,12 +85,17 @@ TEST_F(MainPackageDownload, APackageThatCannotBeDownloadedOrVerifiedIsRefused)
         std::wstring url;
         std::wstring md5;
         const wchar_t* message;
+        // Why the download failed, when one was tried.
+        const wchar_t* reason;
     };
     const Case cases[] = {
-        {"wrong digest", Address(), L"0123456789abcdef0123456789abcdef", L"is not the one this setup expects"},
-        {"no digest, unsigned", Address(), L"", L"is not the one this setup expects"},
-        {"not found", servers_.Http(L"/files/absent.msi"), Md5Of(ReadAll(Served())), L"could not be downloaded"},
-        {"no file name", servers_.Http(L"/files/"), L"", L"could not be downloaded"},
+        {"wrong digest", Address(), L"0123456789abcdef0123456789abcdef", L"is not the one this setup expects", L""},
+        {"no digest, unsigned", Address(), L"", L"is not the one this setup expects", L""},
+        {"not found", servers_.Http(L"/files/absent.msi"), Md5Of(ReadAll(Served())), L"could not be downloaded",
+         L"\n\nThe server does not have the file."},
+        {"no answer", servers_.Http(L"/noanswer/1000"), Md5Of(ReadAll(Served())), L"could not be downloaded",
+         L"\n\nThe server's answer could not be read."},
+        {"no file name", servers_.Http(L"/files/"), L"", L"could not be downloaded", L""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -97,6 +106,7 @@ TEST_F(MainPackageDownload, APackageThatCannotBeDownloadedOrVerifiedIsRefused)
             ASSERT_TRUE(box) << Narrow(DescribeWindows(run));
             EXPECT_THAT(box->text, testing::HasSubstr(c.url));
             EXPECT_THAT(box->text, testing::HasSubstr(c.message));
+            EXPECT_THAT(box->text, testing::EndsWith(std::wstring(L".") + c.reason));
             ASSERT_TRUE(box->Press(IDOK));
             EXPECT_EQ(run.WaitForExit(kStateTimeout), std::optional<DWORD>(1));
         }
@@ -116,6 +126,24 @@ TEST_F(MainPackageDownload, AQuietRunWritesEachRetryOfAnUnreachableServerToTheDe
     ChildProcess quiet(Setup(), {.arguments = L"/exenoui", .asDebugger = true});
     EXPECT_TRUE(quiet.WaitForDebugOutput(L"Could not connect to " + url + L". Trying again in 10 seconds (retry 1 of 6).", 60s));
     EXPECT_TRUE(quiet.WaitForDebugOutput(L"(retry 2 of 6).", 60s));
+}
+
+// With the UI the same wait shows in the window that covers it.
+TEST_F(MainPackageDownload, TheWindowSaysWhyTheSetupWaitsForAnUnreachableServer)
+{
+    const std::wstring url = servers_.Closed(L"/files/") + kServed;
+    WriteOptions(url, Md5Of(ReadAll(Served())));
+    ChildProcess run(Setup(), {});
+    const std::wstring retry = L"Could not connect to " + url + L". Trying again in 10 seconds (retry 1 of 6).";
+    EXPECT_TRUE(WaitUntil([&] {
+        for (const Window& window : TopLevelWindows(run.Id())) {
+            const std::optional<Window> text = window.Child(kPreparingText);
+            if (text && text->Text() == retry)
+                return true;
+        }
+        return run.HasExited();
+    })) << Narrow(DescribeWindows(run));
+    EXPECT_FALSE(run.HasExited());
 }
 
 }  // namespace

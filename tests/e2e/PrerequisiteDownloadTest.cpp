@@ -144,6 +144,7 @@ TEST_F(PrerequisiteDownload, AQuietRunWhosePrerequisiteCannotBeFetchedRunsNoInst
     } cases[] = {
         {"an error answer", servers_.Http(L"/status/500"), L"500"},
         {"a certificate nobody signed", servers_.Untrusted(std::wstring(L"/files/") + kInstaller), kInstaller},
+        {"half a file the server will not continue", servers_.Http(L"/drop200/120000"), L"120000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,6 +157,29 @@ TEST_F(PrerequisiteDownload, AQuietRunWhosePrerequisiteCannotBeFetchedRunsNoInst
         EXPECT_TRUE(IsInstallFixtureInstalled());
         RemoveInstallFixture();
         EXPECT_FALSE(fs::exists(work_ / c.file));
+        // Nor what the download had begun.
+        EXPECT_FALSE(fs::exists(work_ / (c.file + L".part")));
+    }
+}
+
+// A partial file left by an earlier run is continued only when the server
+// confirms it is of the same file: one from a run that kept no name for it,
+// or of a file that has changed since, is fetched afresh.
+TEST_F(PrerequisiteDownload, APartialFileOfAnotherVersionIsNotContinued)
+{
+    for (const char* validator : {"", "\"119999\""}) {
+        SCOPED_TRACE(validator);
+        WriteAll(work_ / L"120000.part", std::string(50000, 'x'));
+        if (*validator)
+            WriteAll(work_ / L"120000.part.validator", validator);
+        bool windowSeen = true;
+        std::optional<DWORD> code = RunQuietlyFrom(servers_.Http(L"/data/120000"), windowSeen);
+        ASSERT_TRUE(code);
+        EXPECT_EQ(ReadAll(work_ / L"120000"), ServedContent(120000));
+        EXPECT_FALSE(fs::exists(work_ / L"120000.part"));
+        EXPECT_FALSE(fs::exists(work_ / L"120000.part.validator"));
+        RemoveInstallFixture();
+        fs::remove(work_ / L"120000");
     }
 }
 

@@ -437,7 +437,8 @@ protected:
         for (std::size_t i = 0; i < prerequisites.size(); ++i) {
             const Served& p = prerequisites[i];
             list += L"App" + std::to_wstring(i + 1) + L"=" + p.name + L"\n";
-            sections += std::wstring(L"[") + p.name + L"]\nUrl=" + servers_.Http(p.path) + L"\nExactSize=" +
+            const std::wstring url = p.path.starts_with(L"http") ? p.path : servers_.Http(p.path);
+            sections += std::wstring(L"[") + p.name + L"]\nUrl=" + url + L"\nExactSize=" +
                         std::to_wstring(p.exactSize) + L"\nMD5=" + p.md5 + L"\nFolder=" + p.name + L"\n"
                         L"SearchType1=0\nSearchString1=" + (work_ / L"absent.dll").wstring() + L"\n";
         }
@@ -616,8 +617,10 @@ TEST_F(WizardDownloads, AFailedDownloadIsReportedOnceAtTheEndOfTheRoundAndLeaves
 
     std::optional<MessageBoxWindow> box = WaitForMessageBox(setup);
     ASSERT_TRUE(box) << Narrow(DescribeWindows(setup));
+    // With each reason in full.
     EXPECT_EQ(box->text, L"Some prerequisites could not be downloaded. You can try again or remove them from the "
-                         L"prerequisites list.");
+                         L"prerequisites list.\n\nShort: Wrong size\nCorrupt: Corrupt file (wrong MD5 signature). "
+                         L"File removed.");
     const Window list = wizard->Control(kDownloads);
     EXPECT_TRUE(WaitForListText(list, 0, 2, L"Wrong size")) << Narrow(ListViewText(list, 0, 2));
     EXPECT_TRUE(WaitForListText(list, 1, 2, L"Corrupt file (wrong MD5 signature). File removed."))
@@ -639,6 +642,61 @@ TEST_F(WizardDownloads, AFailedDownloadIsReportedOnceAtTheEndOfTheRoundAndLeaves
     EXPECT_TRUE(WaitForListText(prerequisites, 0, 2, L"Download")) << Narrow(ListViewText(prerequisites, 0, 2));
     EXPECT_TRUE(WaitForListText(prerequisites, 1, 2, L"Download")) << Narrow(ListViewText(prerequisites, 1, 2));
     EXPECT_TRUE(WaitForListText(prerequisites, 2, 2, L"Install")) << Narrow(ListViewText(prerequisites, 2, 2));
+    ASSERT_TRUE(wizard->Press(IDCANCEL));
+    std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(*code, kStopped);
+}
+
+// The page says what it waits for, and what it does not know: a size no one
+// gave and the total it leaves open.
+TEST_F(WizardDownloads, TheDownloadPageSaysWhatItWaitsForAndWhatItDoesNotKnow)
+{
+    const std::wstring away = servers_.Closed(L"/data/1000");
+    ChildProcess setup = Start({{L"Unsized", L"/nolength/2000", 0, L""}, {L"Away", away, 0, L""}});
+    std::optional<Wizard> wizard = WaitForPage(setup, kListPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    ASSERT_TRUE(wizard->Press(kNext));
+    wizard = WaitForPage(setup, kDownloadPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    const Window list = wizard->Control(kDownloads);
+    EXPECT_TRUE(WaitForListText(list, 0, 2, L"Finished")) << Narrow(ListViewText(list, 0, 2));
+    // The server gave no length either.
+    EXPECT_EQ(ListViewText(list, 0, 1), L"Unknown");
+    EXPECT_EQ(ListViewText(list, 1, 1), L"Unknown");
+    // The product waits 10 seconds before each retry and counts them down.
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::wstring status = ListViewText(list, 1, 2);
+        return status.starts_with(L"Trying again in ") && status.ends_with(L" seconds (retry 1 of 6)");
+    })) << Narrow(ListViewText(list, 1, 2));
+    EXPECT_TRUE(WaitForTextStart(wizard->Control(kItemText), L"Trying again in "))
+        << Narrow(wizard->Control(kItemText).Text());
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::wstring overall = wizard->Control(kOverallText).Text();
+        return overall.starts_with(L"Progress: ") && overall.ends_with(L" received, total size unknown");
+    })) << Narrow(wizard->Control(kOverallText).Text());
+
+    ASSERT_TRUE(wizard->Press(IDCANCEL));
+    std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
+    ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));
+    EXPECT_EQ(*code, kStopped);
+}
+
+// A server that takes the request and does not answer: the page says it is
+// still connecting, not that nothing of a made-up size has come.
+TEST_F(WizardDownloads, TheDownloadPageSaysItConnectsWhileTheServerDoesNotAnswer)
+{
+    ChildProcess setup = Start({{L"Silent", L"/hang/1000", 1000, L""}});
+    std::optional<Wizard> wizard = WaitForPage(setup, kListPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    ASSERT_TRUE(wizard->Press(kNext));
+    wizard = WaitForPage(setup, kDownloadPage);
+    ASSERT_TRUE(wizard) << Narrow(DescribeWindows(setup));
+    EXPECT_TRUE(WaitForListText(wizard->Control(kDownloads), 0, 2, L"Connecting..."))
+        << Narrow(ListViewText(wizard->Control(kDownloads), 0, 2));
+    EXPECT_TRUE(WaitForText(wizard->Control(kItemText), L"Connecting..."))
+        << Narrow(wizard->Control(kItemText).Text());
+
     ASSERT_TRUE(wizard->Press(IDCANCEL));
     std::optional<DWORD> code = setup.WaitForExit(kStateTimeout);
     ASSERT_TRUE(code) << Narrow(DescribeWindows(setup));

@@ -19,6 +19,12 @@ inline std::string ReadAll(const std::filesystem::path& path)
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+inline void WriteAll(const std::filesystem::path& path, const std::string& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
 // The digest as lower-case hexadecimal, computed by the system.
 inline std::wstring Md5Of(const std::string& bytes)
 {

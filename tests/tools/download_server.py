@@ -22,8 +22,26 @@ is the byte i % 251 at position i):
   /halt/N      without Range, announces N, sends half and then nothing;
                with Range, the rest as /data/N
   /tohttp/N    redirects to /data/N on the plain HTTP server
+  /loop/N      redirects to itself; /ping/N and /pong/N to each other
+  /endless/N   without Content-Length, a body without end (cut at 256 MiB)
+  /longer/N    announces N and sends 2N bytes
+  /trickle/N   announces N, or the rest with Range, and sends a byte every
+               quarter of a second
+  /huge/N      announces 2^32 + 100 bytes, sends N and closes; ignores Range
+  /reset/N     without Range, announces N, sends half and resets the
+               connection half a second later; with Range, the rest as /data/N
+  /noanswer/N  closes the connection without answering
+  /badchunk/N  a chunked body whose chunk size is not a number
+  /badgzip/N   a body said to be gzip-encoded that is not
+  /late/N      without Range, announces N, sends half, stalls LATE_STALL
+               seconds, sends the rest of a different file and closes; with
+               Range, the rest as /data/N after LATE_DELAY seconds
+  /dated/N     as /data/N with a Last-Modified date and no ETag
   /status/C    answers the status C with no content
   /files/NAME  the file NAME of FILES_DIR, with Range support
+/data/N, /nolength/N, /slow/N and /files/NAME send an ETag ("N", or the
+file's size and time); they and /dated/N honour If-Range: a validator that
+differs gets the whole file (200).
 FTP (anonymous, read-only): /data.bin (150,000 bytes) and /short.bin, whose
 transfer ends 1,000 bytes short of its listed size.
 """
@@ -33,6 +51,7 @@ import os
 import signal
 import socket
 import ssl
+import struct
 import subprocess
 import sys
 import threading
@@ -42,6 +61,13 @@ LIFETIME = 3600  # a server left behind by an aborted run ends by itself
 FTP_SIZE = 150000
 SHORT_BY = 1000
 HANG_SECONDS = 600
+ENDLESS_LIMIT = 256 * 1024 * 1024
+HUGE_LENGTH = 2 ** 32 + 100
+TRICKLE_SECONDS = 0.25
+LATE_STALL = 6
+RESET_DELAY = 0.5
+LATE_DELAY = 3
+DATED = "Tue, 01 Dec 2026 10:00:00 GMT"
 
 
 def content(size, start=0):
@@ -61,8 +87,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return None
         return int(header[len("bytes="):-1])
 
-    def send_body(self, body, status=200, length=True, start=0, total=None, slow=False):
+    def send_body(self, body, status=200, length=True, start=0, total=None, slow=False, validators=()):
         self.send_response(status)
+        for name, value in validators:
+            self.send_header(name, value)
         if status == 206 and total is not None:
             self.send_header("Content-Range", "bytes %d-%d/%d" % (start, total - 1, total))
         if length:
@@ -76,14 +104,67 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.flush()
             time.sleep(0.02)
 
-    def send_ranged(self, whole, honour_range=True, length=True, slow=False):
+    def send_ranged(self, whole, honour_range=True, length=True, slow=False, validators=()):
         start = self.range_start() if honour_range else None
+        condition = self.headers.get("If-Range")
+        if condition is not None and condition not in (value for _, value in validators):
+            start = None
         if start is None:
-            self.send_body(whole, length=length, slow=slow)
+            self.send_body(whole, length=length, slow=slow, validators=validators)
         elif start >= len(whole):
             self.send_body(b"", status=416)
         else:
-            self.send_body(whole[start:], status=206, length=length, start=start, total=len(whole), slow=slow)
+            self.send_body(whole[start:], status=206, length=length, start=start, total=len(whole), slow=slow,
+                           validators=validators)
+
+    def send_head(self, status, headers):
+        self.send_response(status)
+        for name, value in headers:
+            self.send_header(name, value)
+        self.end_headers()
+
+    def trickle(self, whole):
+        start = self.range_start() or 0
+        self.send_head(206 if start else 200, [("Content-Length", str(len(whole) - start))])
+        for i in range(start, len(whole)):
+            self.wfile.write(whole[i:i + 1])
+            self.wfile.flush()
+            time.sleep(TRICKLE_SECONDS)
+
+    def endless(self):
+        self.send_head(200, [])
+        block = content(65536)
+        for _ in range(ENDLESS_LIMIT // len(block)):
+            self.wfile.write(block)
+        self.close_connection = True
+
+    def reset_halfway(self, whole):
+        self.send_head(200, [("Content-Length", str(len(whole)))])
+        self.wfile.write(whole[:len(whole) // 2])
+        self.wfile.flush()
+        # The client has read what came and waits for more.
+        time.sleep(RESET_DELAY)
+        # A linger of 0 makes the close a reset.
+        self.connection.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        self.connection.close()
+        self.close_connection = True
+
+    def late(self, whole):
+        start = self.range_start()
+        if start is not None:
+            time.sleep(LATE_DELAY)
+            self.send_body(whole[start:], status=206, start=start, total=len(whole))
+            return
+        self.send_head(200, [("Content-Length", str(len(whole)))])
+        self.wfile.write(whole[:len(whole) // 2])
+        self.wfile.flush()
+        time.sleep(LATE_STALL)
+        self.wfile.write(bytes(len(whole) - len(whole) // 2))
+        self.wfile.flush()
+        self.close_connection = True
+
+    def redirect(self, path):
+        self.send_head(302, [("Location", path), ("Content-Length", "0")])
 
     def drop_halfway(self, whole, stall=False):
         self.send_response(200)
@@ -107,8 +188,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             if "\\" in argument or argument in ("", ".", "..") or not os.path.isfile(path):
                 self.send_body(b"", status=404)
                 return
+            status = os.stat(path)
             with open(path, "rb") as file:
-                self.send_ranged(file.read())
+                self.send_ranged(file.read(), validators=[("ETag", '"%d-%d"' % (status.st_size, status.st_mtime_ns))])
             return
         if kind == "status":
             self.send_body(b"", status=int(argument), length=argument != "304")
@@ -118,7 +200,41 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return
         whole = content(int(argument))
         if kind == "data":
-            self.send_ranged(whole)
+            self.send_ranged(whole, validators=[("ETag", '"%s"' % argument)])
+        elif kind == "dated":
+            self.send_ranged(whole, validators=[("Last-Modified", DATED)])
+        elif kind == "loop":
+            self.redirect("/loop/" + argument)
+        elif kind in ("ping", "pong"):
+            self.redirect("/%s/%s" % ("pong" if kind == "ping" else "ping", argument))
+        elif kind == "endless":
+            self.endless()
+        elif kind == "longer":
+            self.send_head(200, [("Content-Length", str(len(whole)))])
+            self.wfile.write(whole + whole)
+            self.close_connection = True
+        elif kind == "trickle":
+            self.trickle(whole)
+        elif kind == "huge":
+            self.send_head(200, [("Content-Length", str(HUGE_LENGTH))])
+            self.wfile.write(whole)
+            self.close_connection = True
+        elif kind == "reset":
+            if self.range_start() is None:
+                self.reset_halfway(whole)
+            else:
+                self.send_ranged(whole)
+        elif kind == "noanswer":
+            self.close_connection = True
+        elif kind == "badchunk":
+            self.send_head(200, [("Transfer-Encoding", "chunked")])
+            self.wfile.write(b"zz\r\n" + whole + b"\r\n0\r\n\r\n")
+            self.close_connection = True
+        elif kind == "badgzip":
+            self.send_head(200, [("Content-Encoding", "gzip"), ("Content-Length", str(len(whole)))])
+            self.wfile.write(whole)
+        elif kind == "late":
+            self.late(whole)
         elif kind == "norange":
             self.send_ranged(whole, honour_range=False)
         elif kind in ("drop", "drop200"):
@@ -127,7 +243,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             else:
                 self.send_ranged(whole, honour_range=kind == "drop")
         elif kind == "nolength":
-            self.send_ranged(whole, length=False)
+            self.send_ranged(whole, length=False, validators=[("ETag", '"%s"' % argument)])
         elif kind == "stall":
             start = self.range_start() or 0
             self.send_response(206 if start else 200)
@@ -135,7 +251,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.end_headers()
             self.close_connection = True
         elif kind == "slow":
-            self.send_ranged(whole, slow=True)
+            self.send_ranged(whole, slow=True, validators=[("ETag", '"%s"' % argument)])
         elif kind == "halt":
             if self.range_start() is None:
                 self.drop_halfway(whole, stall=True)
@@ -171,6 +287,9 @@ def make_certificates(state_dir):
     # Signed by nobody the tests trust.
     run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=127.0.0.1",
         "-addext", "subjectAltName=DNS:127.0.0.1,IP:127.0.0.1", "-keyout", "untrusted.key", "-out", "untrusted.pem")
+    # Signed by nobody, and for another name.
+    run("req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj", "/CN=elsewhere.invalid",
+        "-keyout", "elsewhere.key", "-out", "elsewhere.pem")
 
 
 def serve_http(server):
@@ -229,6 +348,7 @@ def serve(state_dir, files_dir):
     ports = {"http": serve_http(http_server),
              "https": serve_http(https_server(state_dir, "server")),
              "untrusted": serve_http(https_server(state_dir, "untrusted")),
+             "elsewhere": serve_http(https_server(state_dir, "elsewhere")),
              "ftp": start_ftp(state_dir), "closed": closed_port()}
     temporary = os.path.join(state_dir, "ports.tmp")
     with open(temporary, "w") as file:

@@ -67,9 +67,11 @@ TEST(JudgeHttpStatus, TheAnswerDecidesLengthOffsetAndResult)
     }
 }
 
-TEST(DownloadErrorText, AnHttpStatusIsNamedByItsNumber)
+TEST(DownloadErrorText, AnHttpStatusIsNamedByItsNumberAndTheDownloadsOwnCodesByWhatTheyMean)
 {
     EXPECT_EQ(DownloadErrorText(HttpStatusResult(503)), L"The server answered with the HTTP status 503.");
+    EXPECT_EQ(DownloadErrorText(kDownloadNotFound), L"The server does not have the file.");
+    EXPECT_EQ(DownloadErrorText(kDownloadTooManyRedirects), L"The server redirected the download too many times.");
 }
 
 TEST(DownloadEventName, ReplacesBackslashesAndKeepsTheSuffixWithin259Characters)
@@ -104,6 +106,11 @@ public:
     }
     bool IsCancelled() override { return cancelled; }
     bool IsPaused() override { return false; }
+    void Retrying(int retry, int retries, int seconds) override
+    {
+        Record(L"Retrying " + std::to_wstring(retry) + L" of " + std::to_wstring(retries) + L" in " +
+               std::to_wstring(seconds));
+    }
     void Error(const wchar_t* text, std::uint32_t code) override
     {
         Record(std::wstring(L"Error ") + (text ? text : L"null") + L" " + std::to_wstring(code));
@@ -163,7 +170,24 @@ std::wstring Code(DWORD code)
     return std::to_wstring(code);
 }
 
+// The six waits before the retries of a connection at the tests' interval,
+// then the error.
+std::vector<std::wstring> RetriesThenError(DWORD code)
+{
+    std::vector<std::wstring> calls;
+    for (int retry = 1; retry <= 6; ++retry)
+        calls.push_back(L"Retrying " + std::to_wstring(retry) + L" of 6 in 0");
+    calls.push_back(L"Error null " + Code(code));
+    return calls;
+}
+
 constexpr DWORD kShortRetryMs = 100;
+
+// Waits of a test's length: the retries and time-outs take seconds.
+DownloadLimits ShortLimits(DWORD callLimitMs = DownloadLimits{}.callLimitMs)
+{
+    return {.retryIntervalMs = kShortRetryMs, .callLimitMs = callLimitMs};
+}
 
 class DownloadJobTest : public WorkFolder {
 protected:
@@ -177,7 +201,7 @@ protected:
     // Into the work folder, under a name relative to it.
     DWORD Download(const std::wstring& url, ProgressSink* sink = nullptr)
     {
-        DownloadJob job(root, sink, kShortRetryMs);
+        DownloadJob job(root, sink, ShortLimits());
         return job.Start(L"file.bin", true, url);
     }
 
@@ -188,6 +212,7 @@ protected:
     }
     std::wstring Target() const { return At(L"file.bin"); }
     std::wstring Part() const { return At(L"file.bin.part"); }
+    std::wstring Validator() const { return At(L"file.bin.part.validator"); }
 
     // The download arrived whole, with the sink told of every byte.
     void ExpectArrived(JobSink& sink, std::size_t size, std::uint64_t announced)
@@ -278,32 +303,47 @@ TEST_F(DownloadJobTest, WithAnOldInternetExplorerTheFtpListingGivesTheLength)
     }
 }
 
+// The servers name /data/N and /nolength/N by the tag "N", /dated/N by a date.
+constexpr char kDated[] = "Tue, 01 Dec 2026 10:00:00 GMT";
+
 TEST_F(DownloadJobTest, APartialFileIsContinuedOrFetchedAgainAsTheServerAnswers)
 {
     const std::string garbage(50000, 'x');
     const struct {
         const wchar_t* path;
         std::string part;
+        // What the server called the file when the partial file was begun;
+        // none: the partial file is not known to be of this file.
+        const char* validator;
         DWORD result;
         std::uint64_t firstProgress;
         std::uint64_t announced;
     } cases[] = {
         // 206: the rest is appended to what is there.
-        {L"/data/120000", ServedContent(50000), 0, 50000, 120000},
+        {L"/data/120000", ServedContent(50000), "\"120000\"", 0, 50000, 120000},
+        {L"/dated/120000", ServedContent(50000), kDated, 0, 50000, 120000},
         // 206 without a length: appended, the length unknown.
-        {L"/nolength/120000", ServedContent(50000), 0, 50000, 0},
+        {L"/nolength/120000", ServedContent(50000), "\"120000\"", 0, 50000, 0},
+        // The file changed on the server since, or nothing says it did not:
+        // the whole file comes again.
+        {L"/data/120000", garbage, "\"119999\"", 0, 0, 120000},
+        {L"/dated/120000", garbage, "Mon, 30 Nov 2026 10:00:00 GMT", 0, 0, 120000},
+        {L"/data/120000", garbage, nullptr, 0, 0, 120000},
         // 200: the partial file is made anew.
-        {L"/norange/120000", garbage, 0, 0, 120000},
+        {L"/norange/120000", garbage, "\"120000\"", 0, 0, 120000},
         // A partial file as long as the file, or longer: fetched afresh,
         // whether the server ignores the range or refuses it (416).
-        {L"/norange/120000", ServedContent(120000), 0, 0, 120000},
-        {L"/data/120000", ServedContent(120000), 0, 0, 120000},
-        {L"/data/120000", ServedContent(130000), 0, 0, 120000},
+        {L"/norange/120000", ServedContent(120000), "\"120000\"", 0, 0, 120000},
+        {L"/data/120000", ServedContent(120000), "\"120000\"", 0, 0, 120000},
+        {L"/data/120000", ServedContent(130000), "\"120000\"", 0, 0, 120000},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(Narrow(c.path));
+        SCOPED_TRACE(Narrow(c.path) + " " + (c.validator ? c.validator : "no validator"));
         ::DeleteFileW(Target().c_str());
         MakeFile(L"file.bin.part", c.part);
+        ::DeleteFileW(Validator().c_str());
+        if (c.validator)
+            MakeFile(L"file.bin.part.validator", c.validator);
         JobSink sink;
         EXPECT_EQ(Download(servers.Http(c.path), &sink), c.result);
         if (c.result != 0) {
@@ -316,15 +356,21 @@ TEST_F(DownloadJobTest, APartialFileIsContinuedOrFetchedAgainAsTheServerAnswers)
         EXPECT_EQ(sink.progress.front(), c.firstProgress);
         EXPECT_TRUE(SameBytes(Read(Target()), ServedContent(120000)));
         EXPECT_FALSE(Exists(Part()));
+        EXPECT_FALSE(Exists(Validator()));
         EXPECT_EQ(sink.Outline(), (std::vector<std::wstring>{L"Start " + std::to_wstring(c.announced), L"Finish 1"}));
     }
 }
 
 TEST_F(DownloadJobTest, ADroppedConnectionIsTakenUpWhereTheFileEnds)
 {
-    JobSink sink;
-    EXPECT_EQ(Download(servers.Http(L"/drop/120000"), &sink), 0u);
-    ExpectArrived(sink, 120000, 120000);
+    // Closed, or reset.
+    for (const wchar_t* path : {L"/drop/120000", L"/reset/120000"}) {
+        SCOPED_TRACE(Narrow(path));
+        ::DeleteFileW(Target().c_str());
+        JobSink sink;
+        EXPECT_EQ(Download(servers.Http(path), &sink), 0u);
+        ExpectArrived(sink, 120000, 120000);
+    }
 
     // A server that then sends the whole file again cannot continue it.
     ::DeleteFileW(Target().c_str());
@@ -374,24 +420,153 @@ TEST_F(DownloadJobTest, AServerThatStopsAnsweringTimesOut)
     {
         SCOPED_TRACE("no answer at all");
         JobSink sink;
-        DownloadJob job(root, &sink, kShortRetryMs, kCallLimitMs);
+        DownloadJob job(root, &sink, ShortLimits(kCallLimitMs));
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(job.Start(L"file.bin", true, servers.Http(L"/hang/1000")),
                   static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
         EXPECT_LT(std::chrono::steady_clock::now() - started, 40s);
-        EXPECT_EQ(sink.Calls(), (std::vector<std::wstring>{L"Error null 12002"}));
+        // Each attempt timed out, and was tried again.
+        EXPECT_EQ(sink.Calls(), RetriesThenError(12002));
         EXPECT_FALSE(Exists(Target()));
         EXPECT_FALSE(Exists(Part()));
     }
     {
         SCOPED_TRACE("no more data halfway: the read given up on, the rest asked for");
         JobSink sink;
-        DownloadJob job(root, &sink, kShortRetryMs, kCallLimitMs);
+        DownloadJob job(root, &sink, ShortLimits(kCallLimitMs));
         const auto started = std::chrono::steady_clock::now();
         EXPECT_EQ(job.Start(L"file.bin", true, servers.Http(L"/halt/120000")), 0u);
         EXPECT_LT(std::chrono::steady_clock::now() - started, 40s);
         ExpectArrived(sink, 120000, 120000);
     }
+    {
+        SCOPED_TRACE("the read given up on completes while the next connection's read waits");
+        ::DeleteFileW(Target().c_str());
+        JobSink sink;
+        // The server's timing: the first connection stalls 6 s after half
+        // the file and then sends other bytes; the second answers at once
+        // and sends the rest 3 s later.
+        DownloadJob job(root, &sink, ShortLimits(4000));
+        EXPECT_EQ(job.Start(L"file.bin", true, servers.Http(L"/late/1100")), 0u);
+        ExpectArrived(sink, 1100, 1100);
+    }
+}
+
+// The free space of the work folder's disk less some: the margin a download
+// reaches after a few mebibytes.
+std::uint64_t MarginAfter(const std::wstring& folder, std::uint64_t bytes)
+{
+    ULARGE_INTEGER free{};
+    EXPECT_TRUE(::GetDiskFreeSpaceExW(folder.c_str(), &free, nullptr, nullptr));
+    return free.QuadPart > bytes ? free.QuadPart - bytes : 0;
+}
+
+// Each fails at once, leaving neither the file nor a partial file.
+TEST_F(DownloadJobTest, ABodyPastItsLengthOrTheDiskMarginEndsTheDownload)
+{
+    {
+        SCOPED_TRACE("longer than announced: only the announced body is taken");
+        JobSink sink;
+        EXPECT_EQ(Download(servers.Http(L"/longer/10000"), &sink), 0u);
+        ExpectArrived(sink, 10000, 10000);
+    }
+    const struct {
+        const char* what;
+        std::wstring url;
+        std::uint64_t expected;
+        DownloadLimits limits;
+        DWORD result;
+        std::uint64_t announced;
+    } cases[] = {
+        {"longer than expected", servers.Http(L"/nolength/20000"), 10000, ShortLimits(), kDownloadTooLong, 0},
+        {"endless, up to the margin", servers.Http(L"/endless/0"), 0,
+         {.retryIntervalMs = kShortRetryMs, .diskMargin = MarginAfter(root, 4 << 20)}, ERROR_DISK_FULL, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::DeleteFileW(Target().c_str());
+        JobSink sink;
+        DownloadJob job(root, &sink, c.limits);
+        EXPECT_EQ(job.Start(L"file.bin", true, c.url, c.expected), c.result);
+        EXPECT_EQ(sink.Outline(), (std::vector<std::wstring>{L"Start " + std::to_wstring(c.announced),
+                                                             L"Error null " + Code(c.result)}));
+        EXPECT_FALSE(Exists(Target()));
+        EXPECT_FALSE(Exists(Part()));
+    }
+}
+
+TEST_F(DownloadJobTest, ALengthPast4GiBKeepsItsHighPartAndAShortBodyNeverBecomesTheFile)
+{
+    JobSink sink;
+    DownloadJob job(root, &sink, ShortLimits());
+    // The body ends short and the server will not continue it.
+    EXPECT_EQ(job.Start(L"file.bin", true, servers.Http(L"/huge/22528")), static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
+    EXPECT_EQ(sink.Outline(), (std::vector<std::wstring>{L"Start 4294967396", L"Error null 12002"}));
+    EXPECT_FALSE(Exists(Target()));
+    EXPECT_FALSE(Exists(Part()));
+}
+
+TEST_F(DownloadJobTest, ATrickleIsAStallTakenUpAgainUntilTheRetriesAreSpent)
+{
+    JobSink sink;
+    DownloadLimits limits = ShortLimits(3000);
+    limits.stallWindowMs = 1000;
+    DownloadJob job(root, &sink, limits);
+    const auto started = std::chrono::steady_clock::now();
+    // A byte every quarter of a second, for 40 minutes.
+    EXPECT_EQ(job.Start(L"file.bin", true, servers.Http(L"/trickle/9728")), static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
+    // Seven windows of a second, and the connections between them.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 40s);
+    EXPECT_EQ(sink.Outline(), (std::vector<std::wstring>{L"Start 9728", L"Error null 12002"}));
+    EXPECT_FALSE(Exists(Target()));
+    EXPECT_FALSE(Exists(Part()));
+}
+
+TEST_F(DownloadJobTest, RedirectsAreFollowedTenTimesAtMost)
+{
+    const struct {
+        std::wstring path;
+        DWORD result;
+    } cases[] = {
+        {L"/loop/1000", kDownloadTooManyRedirects},
+        {L"/ping/1000", kDownloadTooManyRedirects},
+        {L"/tohttp/1000", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Narrow(c.path));
+        JobSink sink;
+        DownloadJob job(root, &sink, ShortLimits());
+        EXPECT_EQ(job.Start(L"file.bin", true, servers.Http(c.path)), c.result);
+        EXPECT_EQ(Exists(Target()), c.result == 0);
+        EXPECT_FALSE(Exists(Part()));
+        ::DeleteFileW(Target().c_str());
+    }
+}
+
+TEST_F(DownloadJobTest, AnAnswerThatCannotBeReadIsSaidToBeSo)
+{
+    for (const wchar_t* path : {L"/noanswer/1000", L"/badchunk/1000", L"/badgzip/1000"}) {
+        SCOPED_TRACE(Narrow(path));
+        JobSink sink;
+        DownloadJob job(root, &sink, ShortLimits());
+        EXPECT_EQ(job.Start(L"file.bin", true, servers.Http(path)), kDownloadUnreadableAnswer);
+        EXPECT_FALSE(Exists(Target()));
+        EXPECT_FALSE(Exists(Part()));
+    }
+}
+
+// A failed download of this job removes what it made: the partial file, the
+// name kept beside it and the folders made for them.
+TEST_F(DownloadJobTest, AFailedDownloadLeavesNothingOfItsOwn)
+{
+    MakeFolder(L"kept");
+    const std::wstring target = L"kept\\made\\deeper\\file.bin";
+    JobSink sink;
+    DownloadJob job(root, &sink, ShortLimits());
+    // Half the file, then the server sends it whole again.
+    EXPECT_EQ(job.Start(target, true, servers.Http(L"/drop200/120000")), static_cast<DWORD>(ERROR_INTERNET_TIMEOUT));
+    EXPECT_FALSE(Exists(At(L"kept\\made")));
+    EXPECT_TRUE(Exists(At(L"kept")));
 }
 
 TEST_F(DownloadJobTest, WhatCannotBeFetchedFailsBeforeAnyConnection)
@@ -408,7 +583,7 @@ TEST_F(DownloadJobTest, WhatCannotBeFetchedFailsBeforeAnyConnection)
     for (const auto& c : cases) {
         SCOPED_TRACE(Narrow(c.url));
         JobSink sink;
-        DownloadJob job(root, &sink, kShortRetryMs);
+        DownloadJob job(root, &sink, ShortLimits());
         EXPECT_EQ(job.Start(c.target, true, c.url), c.result);
         EXPECT_EQ(sink.Calls(), (std::vector<std::wstring>{L"Error null " + Code(c.result)}));
     }
@@ -417,7 +592,7 @@ TEST_F(DownloadJobTest, WhatCannotBeFetchedFailsBeforeAnyConnection)
 TEST_F(DownloadJobTest, AnAbsoluteTargetIsTakenAsItIs)
 {
     JobSink sink;
-    DownloadJob job(L"C:\\not-used", &sink, kShortRetryMs);
+    DownloadJob job(L"C:\\not-used", &sink, ShortLimits());
     EXPECT_EQ(job.Start(At(L"absolute.bin"), true, servers.Http(L"/data/1000")), 0u);
     EXPECT_TRUE(SameBytes(Read(At(L"absolute.bin")), ServedContent(1000)));
 }
@@ -429,7 +604,7 @@ TEST_F(DownloadJobTest, AServerThatCannotBeReachedIsTriedSevenTimes)
     EXPECT_EQ(Download(servers.Closed(L"/data/10"), &sink), static_cast<DWORD>(ERROR_INTERNET_CANNOT_CONNECT));
     // Six waits between the seven attempts.
     EXPECT_GE(std::chrono::steady_clock::now() - started, 6 * std::chrono::milliseconds(kShortRetryMs));
-    EXPECT_EQ(sink.Calls(), (std::vector<std::wstring>{L"Error null 12029"}));
+    EXPECT_EQ(sink.Calls(), RetriesThenError(12029));
 }
 
 TEST_F(DownloadJobTest, ACancelEndsTheDownloadAsCancelledWithoutFinishing)
@@ -446,11 +621,18 @@ TEST_F(DownloadJobTest, ACancelEndsTheDownloadAsCancelledWithoutFinishing)
         SCOPED_TRACE("after some data");
         JobSink sink;
         sink.cancelAfterData = true;
-        EXPECT_EQ(Download(servers.Http(L"/slow/120000"), &sink), kDownloadCancelled);
-        EXPECT_EQ(sink.Outline(), (std::vector<std::wstring>{L"Start 120000"}));
-        EXPECT_FALSE(Exists(Target()));
-        // Kept for the next attempt.
-        EXPECT_TRUE(Exists(Part()));
+        {
+            DownloadJob job(root, &sink, ShortLimits());
+            EXPECT_EQ(job.Start(L"file.bin", true, servers.Http(L"/slow/120000")), kDownloadCancelled);
+            EXPECT_EQ(sink.Outline(), (std::vector<std::wstring>{L"Start 120000"}));
+            EXPECT_FALSE(Exists(Target()));
+            // Kept for the job's next attempt, with what the file was called.
+            EXPECT_TRUE(Exists(Part()));
+            EXPECT_EQ(Read(Validator()), "\"120000\"");
+        }
+        // The job gave up on it.
+        EXPECT_FALSE(Exists(Part()));
+        EXPECT_FALSE(Exists(Validator()));
     }
 }
 
@@ -477,14 +659,15 @@ TEST_F(DownloadJobTest, StopCancelsARunningTransferAndAWaitBetweenAttempts)
         EXPECT_LT(std::chrono::steady_clock::now() - stopping, 5s);
         EXPECT_EQ(job.ExitCode(), kDownloadCancelled);
         for (const std::wstring& call : sink.Calls())
-            EXPECT_TRUE(call == L"Start 200000" || call == L"ItemProgress") << Narrow(call);
+            EXPECT_TRUE(call == L"Start 200000" || call == L"ItemProgress" || call.starts_with(L"Retrying 1 of 6"))
+                << Narrow(call);
     }
 }
 
 TEST_F(DownloadJobTest, AnAsynchronousStartReportsOnTheWorkerThreadInOrder)
 {
     JobSink sink;
-    DownloadJob job(root, &sink, kShortRetryMs);
+    DownloadJob job(root, &sink, ShortLimits());
     EXPECT_EQ(job.Start(L"file.bin", false, servers.Http(L"/slow/60000")), 0u);
     EXPECT_EQ(job.ExitCode(), static_cast<DWORD>(STILL_ACTIVE));
     EXPECT_EQ(WaitForWorker(job), 0u);
@@ -500,16 +683,16 @@ TEST_F(DownloadJobTest, AnAsynchronousStartReportsOnTheWorkerThreadInOrder)
 
 TEST_F(DownloadJobTest, TheProductDownloaderStopsTheDownloadOfAnotherThreadForGood)
 {
-    WinInetDownloader downloader(RetryReports::None, kShortRetryMs);
+    WinInetDownloader downloader(RetryReports::None, ShortLimits());
     DWORD result = 0;
-    std::thread driver([&] { result = downloader.Download({servers.Http(L"/slow/400000"), At(L"slow.bin"), L"Slow"}); });
+    std::thread driver([&] { result = downloader.Download({.url = servers.Http(L"/slow/400000"), .target = At(L"slow.bin"), .name = L"Slow"}); });
     ::Sleep(300);
     downloader.Stop();
     driver.join();
     EXPECT_EQ(result, kDownloadCancelled);
     EXPECT_FALSE(Exists(At(L"slow.bin")));
     // The cancelled run does not go on with its next download.
-    EXPECT_EQ(downloader.Download({servers.Http(L"/data/10"), At(L"next.bin"), L"Next"}), kDownloadCancelled);
+    EXPECT_EQ(downloader.Download({.url = servers.Http(L"/data/10"), .target = At(L"next.bin"), .name = L"Next"}), kDownloadCancelled);
     EXPECT_FALSE(Exists(At(L"next.bin")));
 }
 
@@ -556,6 +739,14 @@ BOOL CALLBACK FindOwnDialog(HWND window, LPARAM found)
     return FALSE;
 }
 
+bool WaitUntilGone(HWND window)
+{
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    while (::IsWindow(window) && ::IsWindowVisible(window) && std::chrono::steady_clock::now() < until)
+        ::Sleep(10);
+    return !::IsWindow(window) || !::IsWindowVisible(window);
+}
+
 // The certificate question that WinINet shows for the worker.
 HWND WaitForOwnDialog()
 {
@@ -567,24 +758,35 @@ HWND WaitForOwnDialog()
     return found;
 }
 
+// WinINet names one fault of a certificate at a time: the user is asked
+// about each, and each answer counts.
 TEST_F(DownloadJobTest, TheUserDecidesAboutACertificateNobodySigned)
 {
     const struct {
-        int answer;
+        const char* what;
+        std::wstring url;
+        std::vector<int> answers;
         DWORD result;
     } cases[] = {
-        {IDCANCEL, ERROR_INTERNET_INVALID_CA},
-        {IDOK, 0},
+        {"refused", servers.Untrusted(L"/data/1000"), {IDCANCEL}, ERROR_INTERNET_INVALID_CA},
+        {"accepted", servers.Untrusted(L"/data/1000"), {IDOK}, 0},
+        {"for another name, accepted twice", servers.Elsewhere(L"/data/1000"), {IDOK, IDOK}, 0},
+        {"for another name, the name refused", servers.Elsewhere(L"/data/1000"), {IDOK, IDCANCEL},
+         ERROR_INTERNET_SEC_CERT_CN_INVALID},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.what);
         ::DeleteFileW(Target().c_str());
         JobSink sink;
-        DownloadJob job(root, &sink, kShortRetryMs);
-        ASSERT_EQ(job.Start(L"file.bin", false, servers.Untrusted(L"/data/1000")), 0u);
-        const HWND question = WaitForOwnDialog();
-        ASSERT_TRUE(question);
-        ::PostMessageW(question, WM_COMMAND, c.answer, 0);
+        DownloadJob job(root, &sink, ShortLimits());
+        ASSERT_EQ(job.Start(L"file.bin", false, c.url), 0u);
+        for (const int answer : c.answers) {
+            const HWND question = WaitForOwnDialog();
+            ASSERT_TRUE(question);
+            ::PostMessageW(question, WM_COMMAND, answer, 0);
+            // The next question is another window.
+            ASSERT_TRUE(WaitUntilGone(question));
+        }
         EXPECT_EQ(WaitForWorker(job), c.result);
         EXPECT_EQ(Exists(Target()), c.result == 0);
     }
@@ -601,7 +803,7 @@ TEST_F(DownloadJobTest, AQuietRunRefusesACertificateNobodySignedWithoutAsking)
 {
     QuietRun quiet;
     JobSink sink;
-    DownloadJob job(root, &sink, kShortRetryMs);
+    DownloadJob job(root, &sink, ShortLimits());
     ASSERT_EQ(job.Start(L"file.bin", false, servers.Untrusted(L"/data/1000")), 0u);
     const auto until = std::chrono::steady_clock::now() + 30s;
     HWND shown = nullptr;
