@@ -20,7 +20,10 @@ constexpr DWORD kEndedClientGraceMs = 1000;
 // Another client may hold the one instance for the moment the server needs to
 // refuse it.
 constexpr int kBusyAttempts = 5;
-constexpr wchar_t kClose[] = L"CLOSE";
+// The client waits for an answer at least every so many messages, and when
+// the server has been silent this long, so that it is never far ahead.
+constexpr int kMostPostedAhead = 64;
+constexpr DWORD kLongestSilenceMs = 50;
 
 // The id becomes part of a path: only decimal digits may.
 bool IsProcessIdText(const std::wstring& text)
@@ -192,67 +195,100 @@ bool PipeChannel::WriteMessage(const std::wstring& text)
         overlapped.hEvent = ioDone_.Get();
         ::ResetEvent(ioDone_.Get());
         done = Finish(::WriteFile(handle.Get(), text.data(), size, nullptr, &overlapped), overlapped, written);
-        if (done)
-            ::FlushFileBuffers(handle.Get());
     } else {
         done = ::WriteFile(handle.Get(), text.data(), size, &written, nullptr);
     }
     return done && written == size;
 }
 
-std::wstring PipeChannel::Request(const std::wstring& text)
+bool PipeChannel::AwaitsAnswer(UINT messageWord) const
+{
+    return !AsksNothingOfTheUser(messageWord) || postedSinceReply_ >= kMostPostedAhead ||
+           ::GetTickCount() - lastReply_ >= kLongestSilenceMs;
+}
+
+int PipeChannel::Forward(UINT messageWord, const std::wstring& text)
+{
+    const bool awaits = AwaitsAnswer(messageWord);
+    if (!WriteMessage(EncodePipeMessage({messageWord, awaits, text})))
+        return 0;
+    if (awaits) {
+        const std::optional<int> reply = ReadReply();
+        if (reply && AsksNothingOfTheUser(messageWord))
+            postedAnswer_ = *reply;
+        return reply.value_or(0);
+    }
+    ++postedSinceReply_;
+    TakeChangedAnswers();
+    return postedAnswer_;
+}
+
+std::optional<int> PipeChannel::ReadReply()
 {
     std::wstring reply;
-    if (WriteMessage(text))
-        ReadMessage(reply);
-    return reply;
+    while (ReadMessage(reply)) {
+        if (std::optional<int> changed = DecodeChangedAnswer(reply)) {
+            postedAnswer_ = *changed;
+            continue;
+        }
+        postedSinceReply_ = 0;
+        lastReply_ = ::GetTickCount();
+        return StringToLong(reply);
+    }
+    return std::nullopt;
+}
+
+void PipeChannel::TakeChangedAnswers()
+{
+    DWORD waiting = 0;
+    std::wstring note;
+    while (::PeekNamedPipe(handle.Get(), nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0 && ReadMessage(note))
+        if (std::optional<int> changed = DecodeChangedAnswer(note))
+            postedAnswer_ = *changed;
 }
 
 void PipeChannel::SendClose()
 {
-    Request(kClose);
-}
-
-bool PipeChannel::Receive(std::wstring& text)
-{
-    if (!ReadMessage(text)) {
-        failed = true;
-        return true;
+    if (!WriteMessage(kPipeClose))
+        return;
+    // What the server still tells ends when it closes its end.
+    std::wstring rest;
+    while (ReadMessage(rest)) {
     }
-    return text == kClose;
 }
 
-std::wstring PipeChannel::Read()
+bool PipeChannel::Answer(const PipeMessage& message, int answer)
 {
-    std::wstring text;
-    ReadMessage(text);
-    return text;
-}
-
-void PipeChannel::Write(const std::wstring& text)
-{
-    WriteMessage(text);
+    if (message.awaitsAnswer) {
+        // A reply that a message asking nothing waited for tells the client
+        // what such messages answer now.
+        if (AsksNothingOfTheUser(message.word))
+            postedAnswer_ = answer;
+        return WriteMessage(std::to_wstring(answer));
+    }
+    if (answer == postedAnswer_)
+        return true;
+    postedAnswer_ = answer;
+    return WriteMessage(EncodeChangedAnswer(answer));
 }
 
 bool PipeChannel::Serve(InstallerUiHandler& handler)
 {
     failed = !handle;
-    std::wstring type;
     std::wstring text;
     while (!failed) {
-        if (Receive(type))
-            break;
-        // The type's acknowledgment; the client ignores what it says.
-        if (!WriteMessage(kClose)) {
+        if (!ReadMessage(text)) {
             failed = true;
             break;
         }
-        if (Receive(text))
+        if (text == kPipeClose)
             break;
-        const int answer = handler.OnMessage(static_cast<UINT>(StringToLong(type)), text);
-        failed = !WriteMessage(std::to_wstring(answer));
+        // Only this program's execute phase talks here: anything else ends it.
+        const std::optional<PipeMessage> message = DecodePipeMessage(text);
+        failed = !message || !Answer(*message, handler.OnMessage(message->word, message->text));
     }
     Close();
+    handler.ExecutePhaseEnded();
     return !failed;
 }
 

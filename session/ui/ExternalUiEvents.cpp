@@ -94,7 +94,7 @@ bool ExternalUiHandler::OnEvent(const EventMessage& message)
         return PostActionToInstallThread(action);
     }
     case EventId::QmSetWIRetCode:
-        resultCode_ = static_cast<int>(message.value);
+        KeepAnswer(static_cast<int>(message.value));
         return true;
     case EventId::QmEventNoHwnd:
         return PublishToTopDialog(static_cast<int>(message.value));
@@ -159,14 +159,14 @@ bool ExternalUiHandler::OnEndDialog(const EventMessage& message)
         // The dialogs below it, a dialog that posted the action that asked
         // among them, stay up.
         PopModal();
-        resultCode_ = message.text1 == L"Return" ? IDOK : EndDialogResult(message.text1);
+        KeepAnswer(message.text1 == L"Return" ? IDOK : EndDialogResult(message.text1));
     } else if (message.text1 == L"Return") {
         PopModal();
         resultCode_ = IDOK;
         if (!StackEmpty())
             return true;
     } else {
-        resultCode_ = EndDialogResult(message.text1);
+        KeepAnswer(EndDialogResult(message.text1));
         while (!StackEmpty())
             PopModal();
     }

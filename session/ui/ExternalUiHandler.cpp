@@ -151,7 +151,7 @@ int ExternalUiHandler::Dispatch(UINT type, const std::wstring& text, UINT style)
     case INSTALLMESSAGE_USER:
         return ShowInstallerMessageBox(text, style | MB_ICONINFORMATION);
     case INSTALLMESSAGE_INFO:
-        return WaitWhileModal();
+        return AnswerWhenNotModal();
     case INSTALLMESSAGE_FILESINUSE:
         return HandleFilesInUse(text);
     case INSTALLMESSAGE_RESOLVESOURCE:
@@ -188,6 +188,29 @@ int ExternalUiHandler::WaitWhileModal()
     return resultCode_;
 }
 
+// What a message that asks the user nothing answers: once the user has
+// cancelled, the cancel, for the installer to act on it; else IDOK, whatever
+// the last box's answer was.
+int ExternalUiHandler::AnswerWhenNotModal()
+{
+    WaitWhileModal();
+    return cancelled_ ? kAnswerCancel : kAnswerOk;
+}
+
+void ExternalUiHandler::KeepAnswer(int answer)
+{
+    resultCode_ = answer;
+    if (answer == kAnswerCancel)
+        cancelled_ = true;
+}
+
+void ExternalUiHandler::ExecutePhaseEnded()
+{
+    // The installation that was cancelled is over: what the run shows next,
+    // its success dialog among them, is not cancelled with it.
+    cancelled_ = false;
+}
+
 int ExternalUiHandler::ShowInstallerMessageBox(const std::wstring& text, UINT style)
 {
     std::wstring title;
@@ -200,7 +223,7 @@ int ExternalUiHandler::ShowInstallerMessageBox(const std::wstring& text, UINT st
     box.value = reinterpret_cast<std::intptr_t>(TopWindow());
     box.value2 = static_cast<int>(style);
     if (!bus_.Publish(box))
-        resultCode_ = ::MessageBoxW(nullptr, text.c_str(), title.c_str(), style);
+        KeepAnswer(::MessageBoxW(nullptr, text.c_str(), title.c_str(), style));
     return resultCode_;
 }
 
@@ -210,14 +233,14 @@ int ExternalUiHandler::ActionStart(UINT, const std::wstring& text, UINT)
     std::wstring name, description;
     if (ParseActionStartText(text, name, description) && !description.empty())
         bus_.Publish(EventMessage(EventId::ActionText, description));
-    return WaitWhileModal();
+    return AnswerWhenNotModal();
 }
 
 int ExternalUiHandler::ActionData(UINT, const std::wstring& text, UINT)
 {
     if (!text.empty())
         bus_.Publish(EventMessage(EventId::ActionData, text));
-    return WaitWhileModal();
+    return AnswerWhenNotModal();
 }
 
 int ExternalUiHandler::CommonData(UINT, const std::wstring& text, UINT)
@@ -243,7 +266,7 @@ int ExternalUiHandler::HandleProgress(const std::wstring& text)
     if (!text.empty())
         bus_.Publish(EventMessage(EventId::SetProgress, text));
     HandleProgressMessage(text);
-    return WaitWhileModal();
+    return AnswerWhenNotModal();
 }
 
 void ExternalUiHandler::HandleProgressMessage(const std::wstring& text)
@@ -316,6 +339,9 @@ int ExternalUiHandler::Terminate(UINT, const std::wstring&, UINT)
 int ExternalUiHandler::ShowDialog(UINT, const std::wstring& text, UINT)
 {
     resultCode_ = kAnswerOk;
+    // The installer has gone on to a dialog of its own, after a cancel its
+    // user-exit dialog: the cancel has been heard.
+    cancelled_ = false;
     const bool reshowSignalled = IsSignalled(reshowEvent_.Get());
     if (!reshowSignalled) {
         ::ResetEvent(modalEvent_.Get());
