@@ -14,6 +14,8 @@ namespace {
 
 constexpr wchar_t kPipeNamePrefix[] = L"\\\\.\\pipe\\ToServer";
 constexpr DWORD kBufferBytes = 1024;
+// Room for the messages the client may send ahead of the server.
+constexpr DWORD kPipeQuotaBytes = 65536;
 constexpr DWORD kDefaultTimeoutMs = 5000;
 // A client that has ended has closed its end: what it wrote is read at once.
 constexpr DWORD kEndedClientGraceMs = 1000;
@@ -73,7 +75,7 @@ bool PipeChannel::OpenServer()
     // instance: nobody may add a second one beside ours.
     const std::wstring name = kPipeNamePrefix + peerProcessId;
     handle.Reset(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
-                                    mode, 1, kBufferBytes, kBufferBytes, kDefaultTimeoutMs, &attributes));
+                                    mode, 1, kPipeQuotaBytes, kPipeQuotaBytes, kDefaultTimeoutMs, &attributes));
     return static_cast<bool>(handle);
 }
 
@@ -219,7 +221,6 @@ int PipeChannel::Forward(UINT messageWord, const std::wstring& text)
         return reply.value_or(0);
     }
     ++postedSinceReply_;
-    TakeChangedAnswers();
     return postedAnswer_;
 }
 
@@ -236,15 +237,6 @@ std::optional<int> PipeChannel::ReadReply()
         return StringToLong(reply);
     }
     return std::nullopt;
-}
-
-void PipeChannel::TakeChangedAnswers()
-{
-    DWORD waiting = 0;
-    std::wstring note;
-    while (::PeekNamedPipe(handle.Get(), nullptr, 0, nullptr, &waiting, nullptr) && waiting > 0 && ReadMessage(note))
-        if (std::optional<int> changed = DecodeChangedAnswer(note))
-            postedAnswer_ = *changed;
 }
 
 void PipeChannel::SendClose()

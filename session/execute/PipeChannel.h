@@ -34,9 +34,10 @@ public:
     // nothing of the user does not wait for the UI process, which may be a
     // few messages behind: it gets the answer the UI process last gave such
     // messages (IDOK, IDCANCEL once the user has cancelled). Every so many
-    // messages, and once the UI process has been silent for a moment, one
-    // waits, so that the execute phase stops soon after the UI process does
-    // (while a modal dialog is up) and hears its answer.
+    // messages, and once the UI process has not answered for a moment, one
+    // waits: the execute phase stops soon after the UI process does (while a
+    // modal dialog is up), and the answer it then gets is the UI process's
+    // latest.
     int Forward(UINT messageWord, const std::wstring& text);
     // Tells the other end the conversation is over and waits for its end.
     void SendClose();
@@ -67,8 +68,6 @@ private:
     // The client: the reply to the message that waits, taking the changed
     // answers that come before it; nothing when the pipe fails.
     std::optional<int> ReadReply();
-    // The client: the changed answers the server has sent so far.
-    void TakeChangedAnswers();
     // The server: answers the message, or tells a changed answer.
     bool Answer(const PipeMessage& message, int answer);
 

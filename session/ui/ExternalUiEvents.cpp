@@ -170,7 +170,7 @@ bool ExternalUiHandler::OnEndDialog(const EventMessage& message)
         while (!StackEmpty())
             PopModal();
     }
-    ::SetEvent(modalEvent_.Get());
+    ReleaseInstallation();
     return true;
 }
 
@@ -200,10 +200,10 @@ bool ExternalUiHandler::OnSpawnDialog(const EventMessage& message)
 {
     const bool wasSignalled = ::WaitForSingleObject(modalEvent_.Get(), 0) == WAIT_OBJECT_0;
     if (wasSignalled)
-        ::ResetEvent(modalEvent_.Get());
+        HoldInstallation();
     // Nobody spawns dialogs: the installation thread must not wait for one.
     if (!SpawnChildDialog(message.text1) && wasSignalled)
-        ::SetEvent(modalEvent_.Get());
+        ReleaseInstallation();
     return true;
 }
 
@@ -274,7 +274,7 @@ bool ExternalUiHandler::PostActionToInstallThread(const EventMessage& action)
     reshow.value2 = EventId::DoAction;
     bus_.Publish(reshow);
     resultCode_ = IDOK;
-    ::SetEvent(modalEvent_.Get());
+    ReleaseInstallation();
     WaitServingAllMessages({reshowEvent_.Get(), endedEvent_.Get()}, INFINITE);
     postingThread_ = 0;
     ::SetEvent(postIdle_.Get());

@@ -180,11 +180,27 @@ int ExternalUiHandler::Dispatch(UINT type, const std::wstring& text, UINT style)
     }
 }
 
+void ExternalUiHandler::HoldInstallation()
+{
+    installationFree_ = false;
+    ::ResetEvent(modalEvent_.Get());
+}
+
+void ExternalUiHandler::ReleaseInstallation()
+{
+    ::SetEvent(modalEvent_.Get());
+    installationFree_ = true;
+}
+
 int ExternalUiHandler::WaitWhileModal()
 {
-    const std::int64_t start = CurrentSeconds();
-    WaitServingSentMessages({modalEvent_.Get(), endedEvent_.Get()}, INFINITE);
-    clock_.pausedSeconds += static_cast<std::uint32_t>(CurrentSeconds() - start);
+    // Most messages come while no modal dialog is up: they need not ask the
+    // system, which costs more than the rest of their handling.
+    if (!installationFree_) {
+        const std::int64_t start = CurrentSeconds();
+        WaitServingSentMessages({modalEvent_.Get(), endedEvent_.Get()}, INFINITE);
+        clock_.pausedSeconds += static_cast<std::uint32_t>(CurrentSeconds() - start);
+    }
     return resultCode_;
 }
 
@@ -330,7 +346,7 @@ int ExternalUiHandler::Terminate(UINT, const std::wstring&, UINT)
     // before the UI is stopped, which waits for those waiting.
     ::SetEvent(endedEvent_.Get());
     ::SetEvent(reshowEvent_.Get());
-    ::SetEvent(modalEvent_.Get());
+    ReleaseInstallation();
     bus_.Publish(EventMessage(EventId::QmStopUI));
     bus_.Publish(EventMessage(EventId::QmStopINST));
     return 0;
@@ -344,7 +360,7 @@ int ExternalUiHandler::ShowDialog(UINT, const std::wstring& text, UINT)
     cancelled_ = false;
     const bool reshowSignalled = IsSignalled(reshowEvent_.Get());
     if (!reshowSignalled) {
-        ::ResetEvent(modalEvent_.Get());
+        HoldInstallation();
         ::SetEvent(reshowEvent_.Get());
         if (text == reshowDialog_)
             return WaitWhileModal();
@@ -355,13 +371,13 @@ int ExternalUiHandler::ShowDialog(UINT, const std::wstring& text, UINT)
     if (modal) {
         if (reshowSignalled && options_ && options_->uiLevel == INSTALLUILEVEL_REDUCED)
             return kAnswerOk;
-        ::ResetEvent(modalEvent_.Get());
+        HoldInstallation();
     }
     if (session_ && !session_->GetProperty(L"QmRefreshDlg").empty())
         session_->SetProperty(L"QmRefreshDlg", L"");
     if (!bus_.Publish(EventMessage(EventId::ShowDialog, text))) {
         // Nobody shows dialogs: the installer runs the dialog action itself.
-        ::SetEvent(modalEvent_.Get());
+        ReleaseInstallation();
         return 0;
     }
     return WaitWhileModal();

@@ -64,6 +64,10 @@ private:
     int HandleMessage(UINT messageWord, const std::wstring& text, MSIHANDLE record, bool fromRecord);
     int Dispatch(UINT type, const std::wstring& text, UINT style);
     int WaitWhileModal();
+    // The modal event with what it says: reset while a modal dialog holds the
+    // installation thread.
+    void HoldInstallation();
+    void ReleaseInstallation();
     int AnswerWhenNotModal();
     // The answer of a dialog or box; its cancel is the user's.
     void KeepAnswer(int answer);
@@ -109,6 +113,8 @@ private:
     bool stringHandlerRegistered_ = false;
     bool recordHandlerRegistered_ = false;
     UniqueKernelHandle modalEvent_;
+    // Set after the modal event is, cleared before it is reset.
+    std::atomic<bool> installationFree_{true};
     UniqueKernelHandle reshowEvent_;
     // Signalled by TERMINATE: nothing is shown or run any more, so no wait
     // of the run may outlast it.
