@@ -211,17 +211,22 @@ bool PipeChannel::AwaitsAnswer(UINT messageWord) const
 
 int PipeChannel::Forward(UINT messageWord, const std::wstring& text)
 {
-    const bool awaits = AwaitsAnswer(messageWord);
-    if (!WriteMessage(EncodePipeMessage({messageWord, awaits, text})))
+    if (!handle)
         return 0;
-    if (awaits) {
-        const std::optional<int> reply = ReadReply();
-        if (reply && AsksNothingOfTheUser(messageWord))
-            postedAnswer_ = *reply;
-        return reply.value_or(0);
+    const bool awaits = AwaitsAnswer(messageWord);
+    const std::wstring message = EncodePipeMessage({messageWord, awaits, text});
+    if (!awaits) {
+        if (!writer_.Post(message) && !WriteMessage(message))
+            return 0;
+        ++postedSinceReply_;
+        return postedAnswer_;
     }
-    ++postedSinceReply_;
-    return postedAnswer_;
+    if (!writer_.Flush(message))
+        return 0;
+    const std::optional<int> reply = ReadReply();
+    if (reply && AsksNothingOfTheUser(messageWord))
+        postedAnswer_ = *reply;
+    return reply.value_or(0);
 }
 
 std::optional<int> PipeChannel::ReadReply()
@@ -241,7 +246,8 @@ std::optional<int> PipeChannel::ReadReply()
 
 void PipeChannel::SendClose()
 {
-    if (!WriteMessage(kPipeClose))
+    writer_.Stop();
+    if (!handle || !writer_.Flush(kPipeClose))
         return;
     // What the server still tells ends when it closes its end.
     std::wstring rest;
@@ -267,17 +273,24 @@ bool PipeChannel::Answer(const PipeMessage& message, int answer)
 bool PipeChannel::Serve(InstallerUiHandler& handler)
 {
     failed = !handle;
-    std::wstring text;
-    while (!failed) {
-        if (!ReadMessage(text)) {
+    std::wstring batch;
+    bool closed = false;
+    while (!failed && !closed) {
+        if (!ReadMessage(batch)) {
             failed = true;
             break;
         }
-        if (text == kPipeClose)
-            break;
-        // Only this program's execute phase talks here: anything else ends it.
-        const std::optional<PipeMessage> message = DecodePipeMessage(text);
-        failed = !message || !Answer(*message, handler.OnMessage(message->word, message->text));
+        for (const std::wstring& text : SplitPipeBatch(batch)) {
+            if (text == kPipeClose) {
+                closed = true;
+                break;
+            }
+            // Only this program's execute phase talks here: anything else ends it.
+            const std::optional<PipeMessage> message = DecodePipeMessage(text);
+            failed = !message || !Answer(*message, handler.OnMessage(message->word, message->text));
+            if (failed)
+                break;
+        }
     }
     Close();
     handler.ExecutePhaseEnded();
@@ -286,5 +299,6 @@ bool PipeChannel::Serve(InstallerUiHandler& handler)
 
 void PipeChannel::Close()
 {
+    writer_.Stop();
     handle.Reset();
 }

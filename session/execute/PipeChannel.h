@@ -10,6 +10,7 @@
 // told of.
 
 #include "core/Handle.h"
+#include "session/execute/GatheredWriter.h"
 #include "session/execute/PipeMessages.h"
 
 #include <optional>
@@ -79,4 +80,6 @@ private:
     int postedAnswer_ = IDOK;
     int postedSinceReply_ = 0;
     DWORD lastReply_ = 0;
+    // The client's messages that do not wait; it ends before the handle closes.
+    GatheredWriter writer_{[this](const std::wstring& text) { return WriteMessage(text); }};
 };

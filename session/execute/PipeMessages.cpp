@@ -32,6 +32,23 @@ std::optional<PipeMessage> DecodePipeMessage(const std::wstring& text)
     return PipeMessage{static_cast<UINT>(word), text[digits] == kAwaitsAnswer, text.substr(digits + 1)};
 }
 
+void AppendToPipeBatch(std::wstring& batch, const std::wstring& message)
+{
+    if (!batch.empty())
+        batch += L'\0';
+    batch += message;
+}
+
+std::vector<std::wstring> SplitPipeBatch(const std::wstring& batch)
+{
+    std::vector<std::wstring> messages;
+    std::size_t start = 0;
+    for (std::size_t end; (end = batch.find(L'\0', start)) != std::wstring::npos; start = end + 1)
+        messages.push_back(batch.substr(start, end - start));
+    messages.push_back(batch.substr(start));
+    return messages;
+}
+
 std::wstring EncodeChangedAnswer(int answer)
 {
     return kChangedAnswer + std::to_wstring(answer);

@@ -5,12 +5,15 @@
 // text. The server answers a message that waits with the handler's answer in
 // decimal; for the messages that do not wait it only says when their answer
 // changes, as "=" and the new answer. "CLOSE" from the client ends the
-// conversation.
+// conversation. Messages that do not wait may travel several to a pipe
+// message, each ended from the next by a null character, which no installer
+// text holds.
 
 #include <windows.h>
 
 #include <optional>
 #include <string>
+#include <vector>
 
 inline constexpr wchar_t kPipeClose[] = L"CLOSE";
 
@@ -25,6 +28,9 @@ struct PipeMessage {
 std::wstring EncodePipeMessage(const PipeMessage& message);
 // Nothing for a text that is no installer message.
 std::optional<PipeMessage> DecodePipeMessage(const std::wstring& text);
+
+void AppendToPipeBatch(std::wstring& batch, const std::wstring& message);
+std::vector<std::wstring> SplitPipeBatch(const std::wstring& batch);
 
 // The answer to the messages that do not wait, as the server sends it when it
 // changes; a reply to a message that waits is the plain decimal answer.

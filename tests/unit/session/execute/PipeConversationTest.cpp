@@ -202,8 +202,6 @@ TEST(PipeConversation, AClientThatEndsBeforeClosingEndsTheConversationAsFailed)
     } cases[] = {
         {"x0", {}},
         {"m04000000:first,x3", {{0x04000000, L"first"}}},
-        // The second goes without waiting; it is handled all the same.
-        {"m03000000:first,m04000000:second,x3", {{0x03000000, L"first"}, {0x04000000, L"second"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -26,6 +26,17 @@ TEST(PipeMessages, AnInstallerMessageGoesAsOneTextAndOnlyThatTextReadsAsOne)
         EXPECT_FALSE(DecodePipeMessage(text)) << Narrow(text);
 }
 
+TEST(PipeMessages, MessagesThatDoNotWaitTravelSeveralToAPipeMessage)
+{
+    std::wstring batch;
+    AppendToPipeBatch(batch, L"167772160.1: 2 2: 10 ");
+    EXPECT_EQ(SplitPipeBatch(batch), (std::vector<std::wstring>{L"167772160.1: 2 2: 10 "}));
+    AppendToPipeBatch(batch, L"150994944.File: a.txt");
+    AppendToPipeBatch(batch, L"CLOSE");
+    EXPECT_EQ(SplitPipeBatch(batch),
+              (std::vector<std::wstring>{L"167772160.1: 2 2: 10 ", L"150994944.File: a.txt", L"CLOSE"}));
+}
+
 TEST(PipeMessages, AChangedAnswerIsToldApartFromAReply)
 {
     EXPECT_EQ(DecodeChangedAnswer(EncodeChangedAnswer(IDCANCEL)), IDCANCEL);
