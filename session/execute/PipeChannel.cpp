@@ -22,8 +22,8 @@ constexpr DWORD kEndedClientGraceMs = 1000;
 // Another client may hold the one instance for the moment the server needs to
 // refuse it.
 constexpr int kBusyAttempts = 5;
-// The client waits for an answer at least every so many messages, and when
-// the server has been silent this long, so that it is never far ahead.
+// The client waits for an answer at least every so many messages, and once it
+// has had none for this long, so that it is never far ahead of the server.
 constexpr int kMostPostedAhead = 64;
 constexpr DWORD kLongestSilenceMs = 50;
 
