@@ -188,8 +188,10 @@ void ExternalUiHandler::HoldInstallation()
 
 void ExternalUiHandler::ReleaseInstallation()
 {
-    ::SetEvent(modalEvent_.Get());
+    // Before the event: once the installation thread wakes, it may hold
+    // itself again for its next dialog, which a later store would undo.
     installationFree_ = true;
+    ::SetEvent(modalEvent_.Get());
 }
 
 int ExternalUiHandler::WaitWhileModal()

@@ -113,7 +113,7 @@ private:
     bool stringHandlerRegistered_ = false;
     bool recordHandlerRegistered_ = false;
     UniqueKernelHandle modalEvent_;
-    // Set after the modal event is, cleared before it is reset.
+    // Set and cleared just before the modal event is.
     std::atomic<bool> installationFree_{true};
     UniqueKernelHandle reshowEvent_;
     // Signalled by TERMINATE: nothing is shown or run any more, so no wait
