@@ -5,9 +5,9 @@
 // process's exit code and its peak working set in bytes, as last seen while it
 // ran (read every few milliseconds).
 
-#include <windows.h>
+#include "bench/PeakWatch.h"
 
-#include <psapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
@@ -30,27 +30,6 @@ BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM search) noexcept
     wanted.found = true;
     return FALSE;
 }
-
-// Wine forgets the working set of a process once it has ended: it is read
-// while the process runs.
-class PeakWatch {
-public:
-    explicit PeakWatch(HANDLE process) : process_(process) {}
-    // True once the process has ended.
-    bool WaitAndRead(DWORD milliseconds)
-    {
-        PROCESS_MEMORY_COUNTERS memory{};
-        memory.cb = sizeof memory;
-        if (::GetProcessMemoryInfo(process_, &memory, sizeof memory) && memory.PeakWorkingSetSize > peak)
-            peak = memory.PeakWorkingSetSize;
-        return ::WaitForSingleObject(process_, milliseconds) == WAIT_OBJECT_0;
-    }
-
-    SIZE_T peak = 0;
-
-private:
-    HANDLE process_;
-};
 
 bool WaitForFirstWindow(const PROCESS_INFORMATION& process, PeakWatch& watch)
 {

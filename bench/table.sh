@@ -18,63 +18,12 @@
 #
 # SETUP_EXE picks the setup.exe to measure (default: the build's), ROUNDS the
 # turns of each benchmark (default 5), ONLY a space-separated subset of
-# "extract entries window md5 install".
+# "extract entries window md5 install". bench/install.sh measures the
+# installations with their UI.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build}
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i686-w64-mingw32.cmake" >/dev/null
-fi
-cmake --build "$build" -j8 --target setup md5_bench run_timed plain_copy trivial_dialog windowed_copy -- --no-print-directory >/dev/null
-setup=$(realpath "${SETUP_EXE:-$build/bin/setup.exe}")
-rounds=${ROUNDS:-5}
 only=${ONLY:-extract entries window md5 install}
-bin=$build/bin
-folder=$build/bench
-mkdir -p "$folder"
-out=$folder/out
-mib=$((1024 * 1024))
-
-windows() { echo "Z:${1//\//\\}"; }
-
-# Packages are remade when the setup.exe they carry changes.
-package() {  # output, make_package arguments...
-  local output=$1
-  shift
-  mkdir -p "$(dirname "$output")"
-  python3 "$root/tools/make_package.py" "$setup" "$output" "$@" >/dev/null
-}
-
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-row() { printf '%-34s %-26s %9s %9s %7s  %s\n' "$@"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-# The turns of one benchmark: its reference's seconds and ours.
-refs=()
-ours=()
-# Adds the row of the medians of refs and ours and keeps them in ref_median
-# and own_median.
-medians_row() {  # benchmark, reference, note
-  ref_median=$(printf '%s\n' "${refs[@]}" | median)
-  own_median=$(printf '%s\n' "${ours[@]}" | median)
-  row "$1" "$2" "$ref_median" "$own_median" "$(ratio "$own_median" "$ref_median")" "$3"
-  refs=()
-  ours=()
-}
-
-# Runs a Windows program under run_timed; prints seconds, exit code, peak bytes.
-timed() { wine "$bin/run_timed.exe" "$@" 2>>"$WINE_RUN_DIR/bench.log" | tr -d '\r'; }
-# Runs a Linux command; prints its seconds.
-native() {
-  local start
-  start=$(date +%s%N)
-  "$@"
-  awk -v ns=$(($(date +%s%N) - start)) 'BEGIN { printf "%.6f\n", ns / 1e9 }'
-}
-clear_out() { rm -rf "$out" && mkdir -p "$out" && sync; }
-
-source "$root/scripts/wine-env.sh"
-wineserver -p
+source "$(dirname "$0")/common.sh" md5_bench plain_copy trivial_dialog windowed_copy
+source "$root/bench/install-rows.sh"
 
 data=$folder/data-1g.bin
 if [ "$(stat -c %s "$data" 2>/dev/null || echo 0)" -ne $((1024 * mib)) ]; then
@@ -180,47 +129,7 @@ md5_rows() {
   medians_row "MD5 check 1 GiB (in process)" "md5sum" ""
 }
 
-install_rows() {
-  local work=$folder/install-work msi=$folder/install-2000.msi
-  if [ ! -f "$msi" ]; then
-    rm -rf "$work" && mkdir -p "$work"
-    {
-      echo '<?xml version="1.0" encoding="utf-8"?>'
-      echo '<Wix xmlns="http://schemas.microsoft.com/wix/2006/wi">'
-      echo '<Product Id="{7A1E3C20-5D4B-4E6F-9A12-3B4C5D6E7F80}" Name="Bench Install" Language="1033" Version="1.0.0" Manufacturer="Bench" UpgradeCode="{7A1E3C20-5D4B-4E6F-9A12-3B4C5D6E7F81}">'
-      echo '<Package InstallerVersion="200" Compressed="yes" InstallScope="perUser"/>'
-      echo '<Media Id="1" Cabinet="payload.cab" EmbedCab="yes"/>'
-      echo '<Directory Id="TARGETDIR" Name="SourceDir"><Directory Id="LocalAppDataFolder"><Directory Id="INSTALLDIR" Name="Bench Install">'
-      for ((i = 0; i < 2000; i++)); do
-        printf 'file %d\n' "$i" >"$work/f$i.txt"
-        printf '<Component Id="C%d" Guid="{7A1E3C20-5D4B-4E6F-9A12-%012d}"><File Id="F%d" Name="f%d.txt" Source="f%d.txt" KeyPath="yes"/></Component>\n' "$i" "$i" "$i" "$i" "$i"
-      done
-      echo '</Directory></Directory></Directory><Feature Id="Main" Level="1">'
-      for ((i = 0; i < 2000; i++)); do printf '<ComponentRef Id="C%d"/>' "$i"; done
-      echo '</Feature></Product></Wix>'
-    } >"$work/product.wxs"
-    (cd "$work" && wixl -o "$msi" product.wxs)
-  fi
-  local exe=$folder/install/setup.exe
-  # The INI's lines end in CR LF: a bare LF would leave one long line, and the
-  # package would not be quiet.
-  printf '[GeneralOptions]\r\nProductName=Bench Install\r\nOptions=q\r\n' >"$folder/install.ini"
-  package "$exe" --flags ini --ini-utf8 "$folder/install.ini" --file 1 0 0 install.msi "$msi"
-  local msiexec='C:\windows\system32\msiexec.exe'
-  uninstall() { wine "$msiexec" /x "$(windows "$msi")" /qn >>"$WINE_RUN_DIR/bench.log" 2>&1 || true; }
-  local installed="$WINEPREFIX/drive_c/users/$(id -un)/AppData/Local/Bench Install"
-  for _ in $(seq "$rounds"); do
-    read -r seconds code _ < <(timed "$msiexec" /i "$(windows "$msi")" /qn)
-    [ "$code" -eq 0 ] && [ -f "$installed/f1999.txt" ] || { echo "msiexec /qn failed: $code" >&2; exit 1; }
-    refs+=("$seconds")
-    uninstall
-    read -r seconds code _ < <(timed "$(windows "$exe")")
-    [ "$code" -eq 0 ] && [ -f "$installed/f1999.txt" ] || { echo "quiet install failed: $code" >&2; exit 1; }
-    ours+=("$seconds")
-    uninstall
-  done
-  medians_row "quiet install, 2,000 files" "msiexec /qn" ""
-}
+install_rows() { quiet_install_rows; }
 
 echo "setup.exe: $setup; medians of $rounds turns, in seconds"
 row "benchmark" "reference" "reference" "ours" "ratio" ""

@@ -7,55 +7,90 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <cwchar>
+
+PacedText::PacedText(DialogControl& control)
+    : control_(control), refresh_([this] { control_.SetText(text_.Get()); })
+{
+}
+
+void PacedText::Set(std::wstring text)
+{
+    text_.Set(std::move(text));
+    refresh_.Changed(control_.GetHwnd());
+}
 
 bool TextSubscriber::OnEvent(const EventMessage& message)
 {
-    control_.SetText(message.text1);
+    text_.Set(message.text1);
     return true;
 }
 
-ProgressSubscriber::ProgressSubscriber(DialogControl& control) : control_(control)
+void ProgressState::Apply(const EventMessage& message)
+{
+    switch (message.id) {
+    case EventId::QmResetProgress:
+        started = true;
+        backward = message.value3 == 1;
+        range = std::max(message.value2, 0);
+        position = backward ? range : 0;
+        justReset = true;
+        break;
+    case EventId::QmProgressReport:
+        if (started) {
+            position = std::clamp(backward ? position - message.value2 : position + message.value2, 0, range);
+            justReset = false;
+        }
+        break;
+    case EventId::QmProgressAddition:
+        if (started) {
+            range = std::max(range + message.value2, 0);
+            position = std::min(position, range);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+ProgressSubscriber::ProgressSubscriber(DialogControl& control) : control_(control), refresh_([this] { Show(); })
 {
     taskbar_.Attach(control.GetHwnd());
 }
 
 bool ProgressSubscriber::OnEvent(const EventMessage& message)
 {
-    HWND bar = control_.GetHwnd();
     switch (message.id) {
-    case EventId::QmResetProgress: {
-        ::SendMessageW(bar, PBM_SETRANGE32, 0, message.value2);
-        taskbar_.total = static_cast<std::uint64_t>(message.value2);
-        backward_ = message.value3 == 1;
-        const int position = backward_ ? message.value2 : 0;
-        ::SendMessageW(bar, PBM_SETPOS, position, 0);
-        taskbar_.SetValue(position);
-        taskbar_.Clear();
-        started_ = true;
-        break;
-    }
+    case EventId::QmResetProgress:
     case EventId::QmProgressReport:
-        if (started_) {
-            const int now = static_cast<int>(::SendMessageW(bar, PBM_GETPOS, 0, 0));
-            const int position = backward_ ? now - message.value2 : now + message.value2;
-            ::SendMessageW(bar, PBM_SETPOS, position, 0);
-            taskbar_.SetValue(position);
-        }
-        break;
     case EventId::QmProgressAddition:
-        if (started_) {
-            PBRANGE range{};
-            ::SendMessageW(bar, PBM_GETRANGE, FALSE, reinterpret_cast<LPARAM>(&range));
-            const int upper = range.iHigh + message.value2;
-            ::SendMessageW(bar, PBM_SETRANGE32, 0, upper);
-            taskbar_.total = static_cast<std::uint64_t>(upper);
-        }
+        state_.Update([&](ProgressState& state) { state.Apply(message); });
+        refresh_.Changed(control_.GetHwnd());
         break;
     default:
         break;
     }
     return true;
+}
+
+// Only what changed reaches the bar: each move repaints it.
+void ProgressSubscriber::Show()
+{
+    const ProgressState state = state_.Get();
+    if (!state.started)
+        return;
+    HWND bar = control_.GetHwnd();
+    if (!shown_ || shown_->range != state.range)
+        ::SendMessageW(bar, PBM_SETRANGE32, 0, state.range);
+    if (!shown_ || shown_->range != state.range || shown_->position != state.position)
+        ::SendMessageW(bar, PBM_SETPOS, state.position, 0);
+    taskbar_.total = static_cast<std::uint64_t>(state.range);
+    if (state.justReset)
+        taskbar_.Clear();
+    else
+        taskbar_.SetValue(state.position);
+    shown_ = state;
 }
 
 bool VisibleSubscriber::OnEvent(const EventMessage& message)
@@ -95,7 +130,7 @@ bool TimeRemainingSubscriber::OnEvent(const EventMessage& message)
         Msi().MsiRecordSetStringW(record.Get(), 1, std::to_wstring(fields.minutes).c_str());
     if (fields.hasSeconds)
         Msi().MsiRecordSetStringW(record.Get(), 2, std::to_wstring(fields.seconds).c_str());
-    control_.SetText(session_.FormatRecord(record.Get()));
+    text_.Set(session_.FormatRecord(record.Get()));
     return true;
 }
 

@@ -2,8 +2,12 @@
 // The listeners that the package's `EventMapping` rows attach to a control:
 // each drives one attribute of the control from an event. The mapping engine
 // subscribes and deletes them; each answers every event it gets as handled.
+// Texts, the bar and the time remaining change with the installer's messages,
+// many times a second: they show at the pace of a refresh (PacedRefresh.h),
+// and the installation thread that publishes never waits for a window.
 
 #include "core/TaskbarProgress.h"
+#include "dialogs/controls/PacedRefresh.h"
 #include "session/events/EventListener.h"
 
 #include <string>
@@ -18,13 +22,39 @@ public:
     void UnsubscribeAll(EventBus&) override {}
 };
 
-class TextSubscriber final : public EventMappingSubscriber {
+// The control's text, the latest one given.
+class PacedText {
 public:
-    explicit TextSubscriber(DialogControl& control) : control_(control) {}
-    bool OnEvent(const EventMessage& message) override;
+    explicit PacedText(DialogControl& control);
+    void Set(std::wstring text);
 
 private:
     DialogControl& control_;
+    LatestState<std::wstring> text_;
+    PacedRefresh refresh_;
+};
+
+class TextSubscriber final : public EventMappingSubscriber {
+public:
+    explicit TextSubscriber(DialogControl& control) : text_(control) {}
+    bool OnEvent(const EventMessage& message) override;
+
+private:
+    PacedText text_;
+};
+
+// Where the bar stands by the progress events; a report before the first
+// reset is ignored, and the position stays within the range as the bar's
+// own does.
+struct ProgressState {
+    bool started = false;
+    bool backward = false;
+    int range = 0;
+    int position = 0;
+    // Nothing was reported since the last reset: the taskbar shows no progress.
+    bool justReset = false;
+
+    void Apply(const EventMessage& message);
 };
 
 // Moves the control's progress bar, and the taskbar button's with it.
@@ -34,11 +64,14 @@ public:
     bool OnEvent(const EventMessage& message) override;
 
 private:
+    void Show();
+
     DialogControl& control_;
     TaskbarProgress taskbar_;
-    // Reports before the first reset are ignored.
-    bool started_ = false;
-    bool backward_ = false;
+    LatestState<ProgressState> state_;
+    // What the bar shows; the window's thread only.
+    std::optional<ProgressState> shown_;
+    PacedRefresh refresh_;
 };
 
 class VisibleSubscriber final : public EventMappingSubscriber {
@@ -62,12 +95,12 @@ private:
 // Shows the seconds in text1 through the package's "TimeRemaining" template.
 class TimeRemainingSubscriber final : public EventMappingSubscriber {
 public:
-    TimeRemainingSubscriber(MsiSession& session, DialogControl& control) : session_(session), control_(control) {}
+    TimeRemainingSubscriber(MsiSession& session, DialogControl& control) : session_(session), text_(control) {}
     bool OnEvent(const EventMessage& message) override;
 
 private:
     MsiSession& session_;
-    DialogControl& control_;
+    PacedText text_;
 };
 
 // Sets the control's property to the event's text.

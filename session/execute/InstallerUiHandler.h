@@ -22,6 +22,8 @@ public:
     virtual int Initialize(UINT type, const std::wstring& text, UINT style) = 0;
     virtual int Terminate(UINT type, const std::wstring& text, UINT style) = 0;
     virtual int ShowDialog(UINT type, const std::wstring& text, UINT style) = 0;
+    // The execute phase's conversation is over, however it ended.
+    virtual void ExecutePhaseEnded() = 0;
 
 protected:
     ~InstallerUiHandler() = default;

@@ -35,7 +35,5 @@ int ForwardMessageToClient(PipeChannel& pipe, const InstallOptions* options, MSI
         return 0;
     forwarded = true;
     pipe.Open(false, uiProcess);
-    // The type's acknowledgment says nothing.
-    pipe.Request(std::to_wstring(messageWord));
-    return StringToLong(pipe.Request(record ? RecordText(record, install, type) : text));
+    return pipe.Forward(messageWord, record ? RecordText(record, install, type) : text);
 }

@@ -14,13 +14,18 @@ namespace {
 
 constexpr wchar_t kPipeNamePrefix[] = L"\\\\.\\pipe\\ToServer";
 constexpr DWORD kBufferBytes = 1024;
+// Room for the messages the client may send ahead of the server.
+constexpr DWORD kPipeQuotaBytes = 65536;
 constexpr DWORD kDefaultTimeoutMs = 5000;
 // A client that has ended has closed its end: what it wrote is read at once.
 constexpr DWORD kEndedClientGraceMs = 1000;
 // Another client may hold the one instance for the moment the server needs to
 // refuse it.
 constexpr int kBusyAttempts = 5;
-constexpr wchar_t kClose[] = L"CLOSE";
+// The client waits for an answer at least every so many messages, and once it
+// has had none for this long, so that it is never far ahead of the server.
+constexpr int kMostPostedAhead = 64;
+constexpr DWORD kLongestSilenceMs = 50;
 
 // The id becomes part of a path: only decimal digits may.
 bool IsProcessIdText(const std::wstring& text)
@@ -70,7 +75,7 @@ bool PipeChannel::OpenServer()
     // instance: nobody may add a second one beside ours.
     const std::wstring name = kPipeNamePrefix + peerProcessId;
     handle.Reset(::CreateNamedPipeW(name.c_str(), PIPE_ACCESS_DUPLEX | FILE_FLAG_FIRST_PIPE_INSTANCE | FILE_FLAG_OVERLAPPED,
-                                    mode, 1, kBufferBytes, kBufferBytes, kDefaultTimeoutMs, &attributes));
+                                    mode, 1, kPipeQuotaBytes, kPipeQuotaBytes, kDefaultTimeoutMs, &attributes));
     return static_cast<bool>(handle);
 }
 
@@ -192,71 +197,108 @@ bool PipeChannel::WriteMessage(const std::wstring& text)
         overlapped.hEvent = ioDone_.Get();
         ::ResetEvent(ioDone_.Get());
         done = Finish(::WriteFile(handle.Get(), text.data(), size, nullptr, &overlapped), overlapped, written);
-        if (done)
-            ::FlushFileBuffers(handle.Get());
     } else {
         done = ::WriteFile(handle.Get(), text.data(), size, &written, nullptr);
     }
     return done && written == size;
 }
 
-std::wstring PipeChannel::Request(const std::wstring& text)
+bool PipeChannel::AwaitsAnswer(UINT messageWord) const
+{
+    return !AsksNothingOfTheUser(messageWord) || postedSinceReply_ >= kMostPostedAhead ||
+           ::GetTickCount() - lastReply_ >= kLongestSilenceMs;
+}
+
+int PipeChannel::Forward(UINT messageWord, const std::wstring& text)
+{
+    if (!handle)
+        return 0;
+    const bool awaits = AwaitsAnswer(messageWord);
+    const std::wstring message = EncodePipeMessage({messageWord, awaits, text});
+    if (!awaits) {
+        if (!writer_.Post(message) && !WriteMessage(message))
+            return 0;
+        ++postedSinceReply_;
+        return postedAnswer_;
+    }
+    if (!writer_.Flush(message))
+        return 0;
+    const std::optional<int> reply = ReadReply();
+    if (reply && AsksNothingOfTheUser(messageWord))
+        postedAnswer_ = *reply;
+    return reply.value_or(0);
+}
+
+std::optional<int> PipeChannel::ReadReply()
 {
     std::wstring reply;
-    if (WriteMessage(text))
-        ReadMessage(reply);
-    return reply;
+    while (ReadMessage(reply)) {
+        if (std::optional<int> changed = DecodeChangedAnswer(reply)) {
+            postedAnswer_ = *changed;
+            continue;
+        }
+        postedSinceReply_ = 0;
+        lastReply_ = ::GetTickCount();
+        return StringToLong(reply);
+    }
+    return std::nullopt;
 }
 
 void PipeChannel::SendClose()
 {
-    Request(kClose);
-}
-
-bool PipeChannel::Receive(std::wstring& text)
-{
-    if (!ReadMessage(text)) {
-        failed = true;
-        return true;
+    writer_.Stop();
+    if (!handle || !writer_.Flush(kPipeClose))
+        return;
+    // What the server still tells ends when it closes its end.
+    std::wstring rest;
+    while (ReadMessage(rest)) {
     }
-    return text == kClose;
 }
 
-std::wstring PipeChannel::Read()
+bool PipeChannel::Answer(const PipeMessage& message, int answer)
 {
-    std::wstring text;
-    ReadMessage(text);
-    return text;
-}
-
-void PipeChannel::Write(const std::wstring& text)
-{
-    WriteMessage(text);
+    if (message.awaitsAnswer) {
+        // A reply that a message asking nothing waited for tells the client
+        // what such messages answer now.
+        if (AsksNothingOfTheUser(message.word))
+            postedAnswer_ = answer;
+        return WriteMessage(std::to_wstring(answer));
+    }
+    if (answer == postedAnswer_)
+        return true;
+    postedAnswer_ = answer;
+    return WriteMessage(EncodeChangedAnswer(answer));
 }
 
 bool PipeChannel::Serve(InstallerUiHandler& handler)
 {
     failed = !handle;
-    std::wstring type;
-    std::wstring text;
-    while (!failed) {
-        if (Receive(type))
-            break;
-        // The type's acknowledgment; the client ignores what it says.
-        if (!WriteMessage(kClose)) {
+    std::wstring batch;
+    bool closed = false;
+    while (!failed && !closed) {
+        if (!ReadMessage(batch)) {
             failed = true;
             break;
         }
-        if (Receive(text))
-            break;
-        const int answer = handler.OnMessage(static_cast<UINT>(StringToLong(type)), text);
-        failed = !WriteMessage(std::to_wstring(answer));
+        for (const std::wstring& text : SplitPipeBatch(batch)) {
+            if (text == kPipeClose) {
+                closed = true;
+                break;
+            }
+            // Only this program's execute phase talks here: anything else ends it.
+            const std::optional<PipeMessage> message = DecodePipeMessage(text);
+            failed = !message || !Answer(*message, handler.OnMessage(message->word, message->text));
+            if (failed)
+                break;
+        }
     }
     Close();
+    handler.ExecutePhaseEnded();
     return !failed;
 }
 
 void PipeChannel::Close()
 {
+    writer_.Stop();
     handle.Reset();
 }

@@ -54,6 +54,7 @@ public:
     {
         return handler_.ShowDialog(type, text, style);
     }
+    void ExecutePhaseEnded() override { handler_.ExecutePhaseEnded(); }
 
 private:
     InstallerUiHandler& handler_;

@@ -94,7 +94,7 @@ bool ExternalUiHandler::OnEvent(const EventMessage& message)
         return PostActionToInstallThread(action);
     }
     case EventId::QmSetWIRetCode:
-        resultCode_ = static_cast<int>(message.value);
+        KeepAnswer(static_cast<int>(message.value));
         return true;
     case EventId::QmEventNoHwnd:
         return PublishToTopDialog(static_cast<int>(message.value));
@@ -159,18 +159,18 @@ bool ExternalUiHandler::OnEndDialog(const EventMessage& message)
         // The dialogs below it, a dialog that posted the action that asked
         // among them, stay up.
         PopModal();
-        resultCode_ = message.text1 == L"Return" ? IDOK : EndDialogResult(message.text1);
+        KeepAnswer(message.text1 == L"Return" ? IDOK : EndDialogResult(message.text1));
     } else if (message.text1 == L"Return") {
         PopModal();
         resultCode_ = IDOK;
         if (!StackEmpty())
             return true;
     } else {
-        resultCode_ = EndDialogResult(message.text1);
+        KeepAnswer(EndDialogResult(message.text1));
         while (!StackEmpty())
             PopModal();
     }
-    ::SetEvent(modalEvent_.Get());
+    ReleaseInstallation();
     return true;
 }
 
@@ -200,10 +200,10 @@ bool ExternalUiHandler::OnSpawnDialog(const EventMessage& message)
 {
     const bool wasSignalled = ::WaitForSingleObject(modalEvent_.Get(), 0) == WAIT_OBJECT_0;
     if (wasSignalled)
-        ::ResetEvent(modalEvent_.Get());
+        HoldInstallation();
     // Nobody spawns dialogs: the installation thread must not wait for one.
     if (!SpawnChildDialog(message.text1) && wasSignalled)
-        ::SetEvent(modalEvent_.Get());
+        ReleaseInstallation();
     return true;
 }
 
@@ -274,7 +274,7 @@ bool ExternalUiHandler::PostActionToInstallThread(const EventMessage& action)
     reshow.value2 = EventId::DoAction;
     bus_.Publish(reshow);
     resultCode_ = IDOK;
-    ::SetEvent(modalEvent_.Get());
+    ReleaseInstallation();
     WaitServingAllMessages({reshowEvent_.Get(), endedEvent_.Get()}, INFINITE);
     postingThread_ = 0;
     ::SetEvent(postIdle_.Get());

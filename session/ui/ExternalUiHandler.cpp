@@ -151,7 +151,7 @@ int ExternalUiHandler::Dispatch(UINT type, const std::wstring& text, UINT style)
     case INSTALLMESSAGE_USER:
         return ShowInstallerMessageBox(text, style | MB_ICONINFORMATION);
     case INSTALLMESSAGE_INFO:
-        return WaitWhileModal();
+        return AnswerWhenNotModal();
     case INSTALLMESSAGE_FILESINUSE:
         return HandleFilesInUse(text);
     case INSTALLMESSAGE_RESOLVESOURCE:
@@ -180,12 +180,53 @@ int ExternalUiHandler::Dispatch(UINT type, const std::wstring& text, UINT style)
     }
 }
 
+void ExternalUiHandler::HoldInstallation()
+{
+    installationFree_ = false;
+    ::ResetEvent(modalEvent_.Get());
+}
+
+void ExternalUiHandler::ReleaseInstallation()
+{
+    // Before the event: once the installation thread wakes, it may hold
+    // itself again for its next dialog, which a later store would undo.
+    installationFree_ = true;
+    ::SetEvent(modalEvent_.Get());
+}
+
 int ExternalUiHandler::WaitWhileModal()
 {
-    const std::int64_t start = CurrentSeconds();
-    WaitServingSentMessages({modalEvent_.Get(), endedEvent_.Get()}, INFINITE);
-    clock_.pausedSeconds += static_cast<std::uint32_t>(CurrentSeconds() - start);
+    // Most messages come while no modal dialog is up: they need not ask the
+    // system, which costs more than the rest of their handling.
+    if (!installationFree_) {
+        const std::int64_t start = CurrentSeconds();
+        WaitServingSentMessages({modalEvent_.Get(), endedEvent_.Get()}, INFINITE);
+        clock_.pausedSeconds += static_cast<std::uint32_t>(CurrentSeconds() - start);
+    }
     return resultCode_;
+}
+
+// What a message that asks the user nothing answers: once the user has
+// cancelled, the cancel, for the installer to act on it; else IDOK, whatever
+// the last box's answer was.
+int ExternalUiHandler::AnswerWhenNotModal()
+{
+    WaitWhileModal();
+    return cancelled_ ? kAnswerCancel : kAnswerOk;
+}
+
+void ExternalUiHandler::KeepAnswer(int answer)
+{
+    resultCode_ = answer;
+    if (answer == kAnswerCancel)
+        cancelled_ = true;
+}
+
+void ExternalUiHandler::ExecutePhaseEnded()
+{
+    // The installation that was cancelled is over: what the run shows next,
+    // its success dialog among them, is not cancelled with it.
+    cancelled_ = false;
 }
 
 int ExternalUiHandler::ShowInstallerMessageBox(const std::wstring& text, UINT style)
@@ -200,7 +241,7 @@ int ExternalUiHandler::ShowInstallerMessageBox(const std::wstring& text, UINT st
     box.value = reinterpret_cast<std::intptr_t>(TopWindow());
     box.value2 = static_cast<int>(style);
     if (!bus_.Publish(box))
-        resultCode_ = ::MessageBoxW(nullptr, text.c_str(), title.c_str(), style);
+        KeepAnswer(::MessageBoxW(nullptr, text.c_str(), title.c_str(), style));
     return resultCode_;
 }
 
@@ -210,14 +251,14 @@ int ExternalUiHandler::ActionStart(UINT, const std::wstring& text, UINT)
     std::wstring name, description;
     if (ParseActionStartText(text, name, description) && !description.empty())
         bus_.Publish(EventMessage(EventId::ActionText, description));
-    return WaitWhileModal();
+    return AnswerWhenNotModal();
 }
 
 int ExternalUiHandler::ActionData(UINT, const std::wstring& text, UINT)
 {
     if (!text.empty())
         bus_.Publish(EventMessage(EventId::ActionData, text));
-    return WaitWhileModal();
+    return AnswerWhenNotModal();
 }
 
 int ExternalUiHandler::CommonData(UINT, const std::wstring& text, UINT)
@@ -243,7 +284,7 @@ int ExternalUiHandler::HandleProgress(const std::wstring& text)
     if (!text.empty())
         bus_.Publish(EventMessage(EventId::SetProgress, text));
     HandleProgressMessage(text);
-    return WaitWhileModal();
+    return AnswerWhenNotModal();
 }
 
 void ExternalUiHandler::HandleProgressMessage(const std::wstring& text)
@@ -307,7 +348,7 @@ int ExternalUiHandler::Terminate(UINT, const std::wstring&, UINT)
     // before the UI is stopped, which waits for those waiting.
     ::SetEvent(endedEvent_.Get());
     ::SetEvent(reshowEvent_.Get());
-    ::SetEvent(modalEvent_.Get());
+    ReleaseInstallation();
     bus_.Publish(EventMessage(EventId::QmStopUI));
     bus_.Publish(EventMessage(EventId::QmStopINST));
     return 0;
@@ -316,9 +357,12 @@ int ExternalUiHandler::Terminate(UINT, const std::wstring&, UINT)
 int ExternalUiHandler::ShowDialog(UINT, const std::wstring& text, UINT)
 {
     resultCode_ = kAnswerOk;
+    // The installer has gone on to a dialog of its own, after a cancel its
+    // user-exit dialog: the cancel has been heard.
+    cancelled_ = false;
     const bool reshowSignalled = IsSignalled(reshowEvent_.Get());
     if (!reshowSignalled) {
-        ::ResetEvent(modalEvent_.Get());
+        HoldInstallation();
         ::SetEvent(reshowEvent_.Get());
         if (text == reshowDialog_)
             return WaitWhileModal();
@@ -329,13 +373,13 @@ int ExternalUiHandler::ShowDialog(UINT, const std::wstring& text, UINT)
     if (modal) {
         if (reshowSignalled && options_ && options_->uiLevel == INSTALLUILEVEL_REDUCED)
             return kAnswerOk;
-        ::ResetEvent(modalEvent_.Get());
+        HoldInstallation();
     }
     if (session_ && !session_->GetProperty(L"QmRefreshDlg").empty())
         session_->SetProperty(L"QmRefreshDlg", L"");
     if (!bus_.Publish(EventMessage(EventId::ShowDialog, text))) {
         // Nobody shows dialogs: the installer runs the dialog action itself.
-        ::SetEvent(modalEvent_.Get());
+        ReleaseInstallation();
         return 0;
     }
     return WaitWhileModal();

@@ -54,6 +54,7 @@ public:
     int Initialize(UINT type, const std::wstring& text, UINT style) override;
     int Terminate(UINT type, const std::wstring& text, UINT style) override;
     int ShowDialog(UINT type, const std::wstring& text, UINT style) override;
+    void ExecutePhaseEnded() override;
 
     bool OnEvent(const EventMessage& message) override;
     void UnsubscribeAll(EventBus& bus) override;
@@ -63,6 +64,13 @@ private:
     int HandleMessage(UINT messageWord, const std::wstring& text, MSIHANDLE record, bool fromRecord);
     int Dispatch(UINT type, const std::wstring& text, UINT style);
     int WaitWhileModal();
+    // The modal event with what it says: reset while a modal dialog holds the
+    // installation thread.
+    void HoldInstallation();
+    void ReleaseInstallation();
+    int AnswerWhenNotModal();
+    // The answer of a dialog or box; its cancel is the user's.
+    void KeepAnswer(int answer);
     int ShowInstallerMessageBox(const std::wstring& text, UINT style);
     int HandleProgress(const std::wstring& text);
     void HandleProgressMessage(const std::wstring& text);
@@ -95,12 +103,18 @@ private:
     HWND TopWindow();
 
     std::atomic<int> resultCode_{1};
+    // The user cancelled (a dialog ended with Exit, a box with Cancel):
+    // every message that asks nothing of the user answers IDCANCEL until the
+    // installer shows a dialog again or the execute phase ends.
+    std::atomic<bool> cancelled_{false};
     EventBus& bus_;
     INSTALLUI_HANDLERW previousStringHandler_ = nullptr;
     INSTALLUI_HANDLER_RECORD previousRecordHandler_ = nullptr;
     bool stringHandlerRegistered_ = false;
     bool recordHandlerRegistered_ = false;
     UniqueKernelHandle modalEvent_;
+    // Set and cleared just before the modal event is.
+    std::atomic<bool> installationFree_{true};
     UniqueKernelHandle reshowEvent_;
     // Signalled by TERMINATE: nothing is shown or run any more, so no wait
     // of the run may outlast it.

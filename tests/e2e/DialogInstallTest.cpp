@@ -119,16 +119,21 @@ void WalkToAnInstallation(const ChildProcess& setup, const std::wstring& typed =
     EXPECT_EQ(::MsiQueryFeatureStateW(kInstallFixtureProduct, L"Extra"), INSTALLSTATE_ABSENT);
 }
 
-// Cancel on the dialog, Yes on the confirmation, Finish on the user-exit
-// dialog: the run ends with the user's cancel and nothing is installed.
-void CancelFrom(const ChildProcess& setup, const Window& dialog)
+// Cancel on the dialog, Yes on the confirmation.
+void ConfirmCancelOn(const ChildProcess& setup, const Window& dialog)
 {
     PressButton(setup, dialog, L"Cancel");
     std::optional<Window> confirmation =
         WaitForDialog(setup, L"Are you sure you want to cancel Install Fixture installation?");
     ASSERT_TRUE(confirmation) << DescribeDialogs(setup);
     PressButton(setup, *confirmation, L"Yes");
+}
 
+// A confirmed cancel, then Finish on the user-exit dialog: the run ends with
+// the user's cancel and nothing is installed.
+void CancelFrom(const ChildProcess& setup, const Window& dialog)
+{
+    ASSERT_NO_FATAL_FAILURE(ConfirmCancelOn(setup, dialog));
     std::optional<Window> userExit = WaitForDialog(setup, L"Install Fixture Setup was interrupted", 120s);
     ASSERT_TRUE(userExit) << DescribeDialogs(setup);
     EXPECT_TRUE(WaitForTextOn(*userExit, L"Your system has not been modified."));
@@ -184,22 +189,49 @@ TEST_F(DialogInstall, CancelConfirmedOnTheWelcomeDialogEndsWithTheUserExitDialog
     CancelFrom(setup, *welcome);
 }
 
+// The progress dialog of the execute phase's custom action, once its bar moves.
+std::optional<Window> WaitForProgressDialog(const ChildProcess& setup)
+{
+    std::optional<Window> progress = WaitForDialog(setup, L"Waiting for the user", 120s);
+    if (!progress)
+        return std::nullopt;
+    EXPECT_TRUE(WaitForTextOn(*progress, L"Installing Install Fixture"));
+    std::optional<Window> bar;
+    for (const Window& child : progress->Descendants())
+        if (child.ClassName() == PROGRESS_CLASSW)
+            bar = child;
+    EXPECT_TRUE(bar) << DescribeDialogs(setup);
+    EXPECT_TRUE(bar && WaitUntil([&] { return ::SendMessageW(bar->Handle(), PBM_GETPOS, 0, 0) > 0; }));
+    return progress;
+}
+
 // The execute phase's progress reaches the dialog from the second copy, and
 // the cancel goes back to it as the answer to its next message.
 TEST_F(DialogInstall, CancelConfirmedOnTheProgressDialogStopsTheExecutePhase)
 {
     ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package(L"uirun-wait.msi") + L"\""});
     ASSERT_NO_FATAL_FAILURE(ChooseAndInstall(setup));
-    std::optional<Window> progress = WaitForDialog(setup, L"Waiting for the user", 120s);
+    std::optional<Window> progress = WaitForProgressDialog(setup);
     ASSERT_TRUE(progress) << DescribeDialogs(setup);
-    EXPECT_TRUE(WaitForTextOn(*progress, L"Installing Install Fixture"));
-    std::optional<Window> bar;
-    for (const Window& child : progress->Descendants())
-        if (child.ClassName() == PROGRESS_CLASSW)
-            bar = child;
-    ASSERT_TRUE(bar) << DescribeDialogs(setup);
-    EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(bar->Handle(), PBM_GETPOS, 0, 0) > 0; }));
     CancelFrom(setup, *progress);
+}
+
+// Under Wine the installer's own actions go on after a cancel, as the custom
+// action does here once every later message has carried the cancel: the run
+// ends as it would have without it, through the completed dialog.
+TEST_F(DialogInstall, CancelConfirmedWhileTheInstallerGoesOnEndsWithTheCompletedDialog)
+{
+    ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package(L"uirun-wait.msi") + L"\" CARRY_ON=1"});
+    ASSERT_NO_FATAL_FAILURE(ChooseAndInstall(setup));
+    std::optional<Window> progress = WaitForProgressDialog(setup);
+    ASSERT_TRUE(progress) << DescribeDialogs(setup);
+    ASSERT_NO_FATAL_FAILURE(ConfirmCancelOn(setup, *progress));
+
+    std::optional<Window> exit = WaitForDialog(setup, L"Completing the Install Fixture Setup", 120s);
+    ASSERT_TRUE(exit) << DescribeDialogs(setup);
+    PressButton(setup, *exit, L"Finish");
+    EXPECT_EQ(setup.WaitForExit(kStateTimeout), std::optional<DWORD>(0)) << DescribeDialogs(setup);
+    EXPECT_TRUE(IsInstallFixtureInstalled());
 }
 
 // The processes of the setup program and of msiexec.exe that still run.

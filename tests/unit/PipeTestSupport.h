@@ -52,8 +52,10 @@ public:
     int Initialize(UINT, const std::wstring&, UINT) override { return 0; }
     int Terminate(UINT, const std::wstring&, UINT) override { return 0; }
     int ShowDialog(UINT, const std::wstring&, UINT) override { return 0; }
+    void ExecutePhaseEnded() override { ++ended; }
 
     std::vector<Message> messages;
+    int ended = 0;
 };
 
 struct ClientProcess {

@@ -1,11 +1,15 @@
 #include "dialogs/controls/EventMappingSubscribers.h"
 #include "session/events/EventNameTable.h"
 #include "tests/unit/DialogFakes.h"
+#include "tests/harness/Wait.h"
 #include "tests/unit/MsiFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
+
+#include <functional>
+#include <thread>
 
 namespace {
 
@@ -146,6 +150,72 @@ TEST_F(Subscribers, ProgressRunsForwardOrBackwardAfterAReset)
     EXPECT_EQ(position(), 300);
     EXPECT_TRUE(progress.OnEvent(Progress(EventId::ActionText, 1)));
     EXPECT_EQ(position(), 300);
+}
+
+// Runs the events on a thread of their own, as the installation thread
+// publishes them, while this thread, which owns the windows, serves no message:
+// true when they were all delivered, none of them waiting for a window.
+bool PublishedWithoutWaitingForTheWindow(const std::function<void()>& events)
+{
+    UniqueKernelHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    std::thread installation([&] {
+        events();
+        ::SetEvent(done.Get());
+    });
+    const bool delivered = ::WaitForSingleObject(done.Get(), kStateTimeoutMs) == WAIT_OBJECT_0;
+    HANDLE finished = done.Get();
+    while (::MsgWaitForMultipleObjects(1, &finished, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&message);
+    }
+    installation.join();
+    return delivered;
+}
+
+bool ServeMessagesUntil(const std::function<bool()>& condition)
+{
+    return WaitUntil([&] {
+        MSG message;
+        while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&message);
+        return condition();
+    });
+}
+
+TEST_F(Subscribers, EventsOfAnotherThreadShowTheirLatestStateAtTheWindowsPace)
+{
+    INITCOMMONCONTROLSEX classes{sizeof classes, ICC_PROGRESS_CLASS};
+    ::InitCommonControlsEx(&classes);
+    ControlTableRecord record(row_);
+    TestControl label(services_, &record);
+    label.Create(0, 0, 50, 20);
+    ProgressBarControl bar(services_);
+    bar.SetRecord(&record);
+    HWND barWindow = bar.Create(0, 0, 100, 10);
+    const auto position = [&] { return static_cast<int>(::SendMessageW(barWindow, PBM_GETPOS, 0, 0)); };
+    {
+        TextSubscriber text(label);
+        ProgressSubscriber progress(bar);
+        ASSERT_TRUE(PublishedWithoutWaitingForTheWindow([&] {
+            progress.OnEvent(Progress(EventId::QmResetProgress, 1000));
+            for (int i = 1; i <= 500; ++i) {
+                text.OnEvent(EventMessage(EventId::ActionData, L"File " + std::to_wstring(i)));
+                progress.OnEvent(Progress(EventId::QmProgressReport, 2));
+            }
+        }));
+        EXPECT_TRUE(label.texts.empty());
+        EXPECT_EQ(position(), 0);
+        EXPECT_TRUE(ServeMessagesUntil([&] { return !label.texts.empty() && position() == 1000; }));
+        EXPECT_LE(label.texts.size(), 3u);
+        EXPECT_EQ(label.texts.back(), L"File 500");
+        EXPECT_EQ(::SendMessageW(barWindow, PBM_GETRANGE, FALSE, 0), 1000);
+
+        // What is still pending shows when the control lets its subscribers go.
+        ASSERT_TRUE(PublishedWithoutWaitingForTheWindow(
+            [&] { text.OnEvent(EventMessage(EventId::ActionData, L"Last file")); }));
+    }
+    EXPECT_EQ(label.texts.back(), L"Last file");
 }
 
 }  // namespace

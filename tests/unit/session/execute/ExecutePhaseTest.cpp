@@ -281,7 +281,7 @@ TEST_F(SecondSequence, ServesTheExecutePhaseAndKeepsHowItEnded)
     } cases[] = {
         {"m04000000:hello,c", false, {{0x04000000, L"hello"}}, 0},
         {"m01000030:answer 2,c,x1602", true, {{0x01000030, L"answer 2"}}, 1602},
-        {"t04000000,x0", false, {}, ERROR_INSTALL_FAILURE},
+        {"m04000000:hi,x0", false, {{0x04000000, L"hi"}}, ERROR_INSTALL_FAILURE},
         {"m04000000:hi,x5", true, {{0x04000000, L"hi"}}, 5},
         {"x0", false, {}, ERROR_INSTALL_FAILURE},
         {"m04000000:hi,c,h", false, {{0x04000000, L"hi"}}, ERROR_INSTALL_FAILURE, true},

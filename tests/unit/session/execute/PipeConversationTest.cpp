@@ -64,13 +64,12 @@ TEST(PipeConversation, MessagesGoToTheHandlerAndItsAnswersComeBackUntilClose)
     struct Case {
         const char* what;
         std::vector<Message> messages;
-        // CLOSE in place of the next type, or else in place of its text.
-        bool closeAsType;
     } cases[] = {
-        {"close at once", {}, true},
-        {"one message", {{0x04000000, L"info text"}}, true},
-        {"flag bits and a negative answer", {{0x01000034, L"answer -1"}, {0x0A000000, L"1 2 3"}}, true},
-        {"a long message, then close as a text", {{0x0B000000, longText}}, false},
+        {"close at once", {}},
+        {"one message", {{0x03000000, L"user text"}}},
+        {"flag bits and a negative answer", {{0x01000034, L"answer -1"}, {0x0B000000, L"1 2 3"}}},
+        {"a long message", {{0x0B000000, longText}}},
+        {"the first message that asks nothing", {{0x0A000000, L"answer 7"}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,21 +85,57 @@ TEST(PipeConversation, MessagesGoToTheHandlerAndItsAnswersComeBackUntilClose)
             answers.push_back(ForwardMessageToClient(client, &options, 0, forwarded, message.word, message.text, 0));
             EXPECT_TRUE(forwarded);
         }
-        if (c.closeAsType) {
-            client.Open(false, kOwnId);
-        } else {
-            EXPECT_EQ(client.Request(L"67108864"), L"CLOSE");
-        }
+        client.Open(false, kOwnId);
         client.SendClose();
         uiProcess.Join();
         EXPECT_TRUE(uiProcess.closed);
         EXPECT_FALSE(uiProcess.server.failed);
         EXPECT_EQ(handler.messages, c.messages);
+        EXPECT_EQ(handler.ended, 1);
         std::vector<int> expected;
         for (const Message& message : c.messages)
             expected.push_back(RecordingHandler::AnswerFor(message.text));
         EXPECT_EQ(answers, expected);
     }
+}
+
+// Progress, action texts and information go on without waiting for the UI
+// process; what the handler answers them reaches them once it changes, and
+// from then on, while a message that asks something gets its own answer.
+TEST(PipeConversation, MessagesThatAskNothingGoOnAndHearTheirAnswerOnceItChanges)
+{
+    RecordingHandler handler;
+    ServerThread uiProcess(handler, nullptr, ::GetCurrentProcessId());
+    ASSERT_TRUE(uiProcess.opened);
+    PipeChannel client;
+    ASSERT_TRUE(client.Open(false, kOwnId));
+    std::vector<Message> sent;
+    auto forward = [&](UINT word, const std::wstring& text) {
+        sent.push_back({word, text});
+        return client.Forward(word, text);
+    };
+    constexpr UINT kAskingNothing[] = {0x04000000, 0x08000000, 0x09000000, 0x0A000000};
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(forward(kAskingNothing[i % 4], L"answer 1"), IDOK) << i;
+    // Within the messages the client may be ahead, the new answer arrives
+    // and stays.
+    int heardAt = -1;
+    for (int i = 0; i < 100; ++i) {
+        const int answer = forward(kAskingNothing[i % 4], L"answer 2");
+        if (heardAt < 0 && answer == IDCANCEL)
+            heardAt = i;
+        if (heardAt >= 0) {
+            EXPECT_EQ(answer, IDCANCEL) << i;
+        }
+    }
+    EXPECT_GE(heardAt, 0);
+    EXPECT_LE(heardAt, 66);
+    EXPECT_EQ(forward(0x01000000, L"answer 4"), IDRETRY);
+    EXPECT_EQ(forward(0x0A000000, L"answer 2"), IDCANCEL);
+    client.SendClose();
+    uiProcess.Join();
+    EXPECT_TRUE(uiProcess.closed);
+    EXPECT_EQ(handler.messages, sent);
 }
 
 TEST(PipeConversation, OnlyTheExecutePhaseForwardsAndNeverItsStartOrEnd)
@@ -166,7 +201,6 @@ TEST(PipeConversation, AClientThatEndsBeforeClosingEndsTheConversationAsFailed)
         std::vector<Message> handled;
     } cases[] = {
         {"x0", {}},
-        {"t04000000,x7", {}},
         {"m04000000:first,x3", {{0x04000000, L"first"}}},
     };
     for (const Case& c : cases) {
@@ -221,7 +255,7 @@ TEST(PipeChannelPeers, TheClientTalksOnlyToTheProcessItWasToldOf)
         PipeChannel client;
         EXPECT_FALSE(client.Open(false, c.uiProcess));
         EXPECT_FALSE(client.handle);
-        EXPECT_EQ(client.Request(L"67108864"), L"");
+        EXPECT_EQ(client.Forward(0x04000000, L"answer 5"), 0);
     }
 }
 

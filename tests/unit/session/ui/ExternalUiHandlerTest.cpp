@@ -194,6 +194,49 @@ TEST_F(ExternalUiHandlerTest, ReturnClosesOnlyTheTopDialogAndExitClosesAll)
     EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_INFO, L"info"), IDCANCEL);
 }
 
+// Once the user has cancelled, every message that asks nothing answers the
+// cancel until the installer shows a dialog again or the execute phase ends;
+// a box's other answers are not theirs.
+TEST_F(ExternalUiHandlerTest, ACancelAnswersEveryLaterMessageThatAsksNothingUntilTheInstallerMovesOn)
+{
+    const std::pair<UINT, const wchar_t*> askingNothing[] = {
+        {INSTALLMESSAGE_INFO, L"info"},
+        {INSTALLMESSAGE_ACTIONSTART, L"Action 10:00:00: InstallFiles. Copying new files"},
+        {INSTALLMESSAGE_ACTIONDATA, L"File: a.txt"},
+        {INSTALLMESSAGE_PROGRESS, L"1: 2 2: 10 "},
+    };
+    auto answers = [&] {
+        std::vector<int> given;
+        for (const auto& [type, text] : askingNothing)
+            given.push_back(handler.OnMessage(type, text));
+        return given;
+    };
+    const std::vector<int> ok(4, IDOK), cancel(4, IDCANCEL);
+    host.boxAnswer = IDRETRY;
+    EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_ERROR | MB_RETRYCANCEL, L"Locked"), IDRETRY);
+    EXPECT_EQ(answers(), ok);
+
+    auto confirmCancel = [&] {
+        EventMessage created(EventId::QmDialogCreated, L"CancelDlg");
+        created.value = 7;
+        bus.Publish(created);
+        EXPECT_TRUE(bus.Publish(EventMessage(EventId::EndDialog, L"Exit", L"CancelDlg")));
+    };
+    confirmCancel();
+    EXPECT_EQ(answers(), cancel);
+    host.boxAnswer = IDOK;
+    EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_ERROR | MB_OK, L"Carry on"), IDOK);
+    EXPECT_EQ(answers(), cancel);
+    // The run's next dialog, its success dialog among them, is not cancelled.
+    handler.ExecutePhaseEnded();
+    EXPECT_EQ(answers(), ok);
+
+    confirmCancel();
+    EXPECT_EQ(answers(), cancel);
+    EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_SHOWDIALOG, L"ProgressDlg"), IDOK);
+    EXPECT_EQ(answers(), ok);
+}
+
 TEST_F(ExternalUiHandlerTest, ADialogNobodyShowsIsLeftToTheInstaller)
 {
     host.hostsDialogs = false;
