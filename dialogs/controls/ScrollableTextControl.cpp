@@ -113,8 +113,16 @@ void ScrollableTextControl::InvalidateFrame()
     ::RedrawWindow(GetHwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
+// A sunken text keeps its sunken edge; the theme's border would flatten it.
+bool ScrollableTextControl::DrawsThemedBorder()
+{
+    return !(GetAttributes() & ControlAttribute::Sunken);
+}
+
 bool ScrollableTextControl::CalcThemedBorder(RECT& proposed)
 {
+    if (!DrawsThemedBorder())
+        return false;
     OpenWindowTheme theme(GetHwnd(), L"edit");
     const UxThemeFunctions& ux = UxTheme();
     if (!theme || !ux.GetThemeBackgroundContentRect)
@@ -135,6 +143,8 @@ bool ScrollableTextControl::CalcThemedBorder(RECT& proposed)
 
 bool ScrollableTextControl::PaintThemedBorder()
 {
+    if (!DrawsThemedBorder())
+        return false;
     HWND window = GetHwnd();
     OpenWindowTheme theme(window, L"edit");
     const UxThemeFunctions& ux = UxTheme();

@@ -4,7 +4,6 @@
 #include "core/WindowsVersion.h"
 #include "dialogs/controls/DialogServices.h"
 #include "dialogs/controls/PropertyPublishing.h"
-#include "dialogs/drawing/UxThemeFunctions.h"
 #include "dialogs/features/FeatureData.h"
 #include "dialogs/features/FeatureRecord.h"
 #include "dialogs/features/FeatureSelectionProperties.h"
@@ -46,10 +45,11 @@ HWND FeatureTreeControl::Create(int left, int top, int width, int height)
     if (!tree)
         return nullptr;
     items_.SetWindow(tree);
-    if (IsVistaOrLater()) {
-        SetExplorerTheme(tree);
+    // The tree keeps the common look, white with the selection always shown:
+    // the explorer look paints it in the dialog's colour and hides the
+    // selection while the tree has no focus.
+    if (IsVistaOrLater())
         ::SendMessageW(tree, TVM_SETEXTENDEDSTYLE, TVS_EX_DOUBLEBUFFER, TVS_EX_DOUBLEBUFFER);
-    }
     return tree;
 }
 
