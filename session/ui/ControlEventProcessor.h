@@ -2,8 +2,9 @@
 // Runs one control's rows of the ControlEvent table as Windows Installer
 // does: in Ordering order, each row whose condition holds is published on the
 // bus with its argument formatted; a failed action or check ends the list,
-// and the dialog change (EndDialog, NewDialog, SpawnDialog, SpawnWaitDialog;
-// the last such row) comes after all the other rows.
+// and the dialog change (EndDialog with an argument, NewDialog, SpawnDialog;
+// the last such row) comes after all the other rows. A SpawnWaitDialog row
+// waits where it stands, its condition being what the dialog waits for.
 
 #include "session/events/EventMessage.h"
 #include "session/msi/RowCollector.h"

@@ -5,12 +5,15 @@
 #include "session/run/MsiexecRunner.h"
 #include "session/ui/ExternalUiHandler.h"
 #include "tests/NarrowText.h"
+#include "tests/harness/Wait.h"
 #include "tests/unit/DialogHostRecorder.h"
 #include "tests/unit/MsiFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -147,7 +150,7 @@ TEST_F(ExternalUiHandlerTest, EndDialogDecidesTheAnswerOfTheModalDialog)
         const wchar_t* argument;
         int answer;
     } cases[] = {
-        {L"Return", IDOK}, {L"Exit", IDCANCEL}, {L"Retry", IDRETRY}, {L"Ignore", IDIGNORE}, {L"return", -1},
+        {L"Return", IDOK}, {L"Exit", IDCANCEL}, {L"Retry", IDRETRY}, {L"Ignore", IDIGNORE},
     };
     for (const Case& c : cases) {
         host.seen.clear();
@@ -194,6 +197,95 @@ TEST_F(ExternalUiHandlerTest, ReturnClosesOnlyTheTopDialogAndExitClosesAll)
     EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_INFO, L"info"), IDCANCEL);
 }
 
+// Taken as -1, such an argument would tell the installer to go on.
+TEST_F(ExternalUiHandlerTest, AnEndDialogOfAnUnknownArgumentIsIgnoredAndTheDialogStaysUp)
+{
+    ASSERT_TRUE(modalEvent);
+    ::ResetEvent(modalEvent.Get());
+    EventMessage created(EventId::QmDialogCreated, L"WelcomeDlg");
+    created.value = 1;
+    bus.Publish(created);
+    for (const wchar_t* argument : {L"return", L"Finish", L" Exit"})
+        EXPECT_FALSE(bus.Publish(EventMessage(EventId::EndDialog, argument, L"WelcomeDlg"))) << Narrow(argument);
+    EXPECT_FALSE(ModalEventSignalled());
+    EXPECT_TRUE(host.Of(EventId::QmDestroyModal).empty());
+    EXPECT_TRUE(bus.Publish(EventMessage(EventId::EndDialog, L"Return", L"WelcomeDlg")));
+    EXPECT_TRUE(ModalEventSignalled());
+}
+
+// Such a dialog would be an empty window over the wizard, which it disables.
+TEST_F(ExternalUiHandlerTest, EventsNamingADialogThePackageLacksAreIgnored)
+{
+    ASSERT_TRUE(modalEvent);
+    ::ResetEvent(modalEvent.Get());
+    EventMessage created(EventId::QmDialogCreated, L"WelcomeDlg");
+    created.value = 1;
+    bus.Publish(created);
+    EXPECT_FALSE(bus.Publish(EventMessage(EventId::SpawnDialog, L"NoSuchDlg")));
+    EXPECT_FALSE(bus.Publish(EventMessage(EventId::NewDialog, L"NoSuchDlg")));
+    EXPECT_TRUE(bus.Publish(EventMessage(EventId::SpawnWaitDialog, L"NoSuchDlg", L"NOT 1")));
+    EXPECT_TRUE(host.Of(EventId::QmCreateSpawnDialog).empty());
+    EXPECT_TRUE(host.Of(EventId::ShowDialog).empty());
+    // WelcomeDlg is still the top dialog.
+    EXPECT_TRUE(bus.Publish(EventMessage(EventId::EndDialog, L"Return", L"WelcomeDlg")));
+
+    bus.Publish(EventMessage(EventId::SpawnDialog, L"EarlyDlg"));
+    EXPECT_EQ(host.Texts(EventId::QmCreateSpawnDialog), std::vector<std::wstring>{L"EarlyDlg"});
+}
+
+// Answers a spawn as the dialog host would: the spawned window reports itself.
+class SpawnAnswerer final : public EventListener {
+public:
+    explicit SpawnAnswerer(EventBus& bus) : bus_(bus) { SubscribeAll(bus_); }
+    ~SpawnAnswerer() { UnsubscribeAll(bus_); }
+    bool OnEvent(const EventMessage& message) override
+    {
+        EventMessage created(EventId::QmDialogCreated, message.text1);
+        created.value = 7;
+        bus_.Publish(created);
+        spawned = true;
+        return true;
+    }
+    void SubscribeAll(EventBus& bus) override { bus.Subscribe(EventId::QmCreateSpawnDialog, *this); }
+    void UnsubscribeAll(EventBus& bus) override { bus.Unsubscribe(EventId::QmCreateSpawnDialog, *this); }
+
+    std::atomic<bool> spawned{false};
+
+private:
+    EventBus& bus_;
+};
+
+TEST_F(ExternalUiHandlerTest, AWaitDialogShowsUntilItsConditionHoldsOrItIsEnded)
+{
+    ASSERT_TRUE(modalEvent);
+    for (bool conditionComesTrue : {true, false}) {
+        SCOPED_TRACE(conditionComesTrue);
+        session.SetProperty(L"WAITDONE", L"");
+        ::ResetEvent(modalEvent.Get());
+        EventMessage created(EventId::QmDialogCreated, L"WelcomeDlg");
+        created.value = 1;
+        bus.Publish(created);
+        SpawnAnswerer answerer(bus);
+        std::atomic<int> answer{-1};
+        std::thread waiting([&] { answer = bus.Publish(EventMessage(EventId::SpawnWaitDialog, L"EarlyDlg", L"WAITDONE")); });
+        ASSERT_TRUE(WaitUntil([&] { return answerer.spawned.load(); }));
+        EXPECT_EQ(answer.load(), -1);
+        if (conditionComesTrue)
+            session.SetProperty(L"WAITDONE", L"1");
+        else
+            bus.Publish(EventMessage(EventId::EndDialog, L"Return", L"EarlyDlg"));
+        waiting.join();
+        EXPECT_EQ(answer.load(), conditionComesTrue ? 1 : 0);
+        // The wait dialog is closed, the one under it stays and holds the installer.
+        const auto destroyed = host.Of(EventId::QmDestroyModal);
+        ASSERT_EQ(destroyed.size(), 1u);
+        EXPECT_EQ(destroyed[0].value, 7);
+        EXPECT_FALSE(ModalEventSignalled());
+        EXPECT_TRUE(bus.Publish(EventMessage(EventId::EndDialog, L"Return", L"WelcomeDlg")));
+        host.seen.clear();
+    }
+}
+
 TEST_F(ExternalUiHandlerTest, ADialogNobodyShowsIsLeftToTheInstaller)
 {
     host.hostsDialogs = false;
@@ -226,7 +318,15 @@ TEST_F(ExternalUiHandlerTest, PathChecksRollbackAndWaitDialogs)
         {EventId::CheckTargetPath, L"\\\\server\\share\\folder", true},
         {EventId::CheckExistingTargetPath, L"C:\\windows", true},
         {EventId::CheckExistingTargetPath, L"C:\\windows\\no such folder", false},
+        // A property's name tests the property's value.
+        {EventId::CheckExistingTargetPath, L"CHECKEDPATH", true},
+        {EventId::CheckTargetPath, L"CHECKEDPATH", true},
+        {EventId::CheckExistingTargetPath, L"MISSINGPATH", false},
+        {EventId::CheckTargetPath, L"MISSINGPATH", false},
+        {EventId::CheckExistingTargetPath, L"EMPTYPATH", false},
     };
+    session.SetProperty(L"CHECKEDPATH", L"C:\\windows");
+    session.SetProperty(L"MISSINGPATH", L"Q:\\nothing\\here");
     for (const Case& c : cases)
         EXPECT_EQ(bus.Publish(EventMessage(c.id, c.path)), c.passes) << Narrow(c.path);
 
