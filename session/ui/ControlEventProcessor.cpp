@@ -3,6 +3,8 @@
 #include "session/events/EventBus.h"
 #include "session/events/EventNameTable.h"
 #include "session/msi/MsiSession.h"
+#include "session/ui/DialogAttributes.h"
+#include "session/ui/IgnoredEvents.h"
 
 #include <optional>
 
@@ -20,6 +22,13 @@ bool EndsListWhenUnhandled(int id)
 {
     return id == EventId::DoAction || id == EventId::SetTargetPath || id == EventId::CheckExistingTargetPath ||
            id == EventId::SpawnWaitDialog;
+}
+
+// A SpawnDialog may stand for the folder browser, which has no row: the
+// dialog host decides on those.
+bool NamesDialog(int id)
+{
+    return id == EventId::NewDialog || id == EventId::SpawnWaitDialog;
 }
 
 // The argument "{}" of a property event sets the property empty.
@@ -77,6 +86,8 @@ void ControlEventProcessor::PublishRows()
         if (id == EventId::SpawnWaitDialog) {
             EventMessage wait = Formatted(row.message);
             wait.text2 = row.condition;
+            if (NamesMissingDialog(wait))
+                continue;
             if (!bus_.Publish(wait))
                 return;
             continue;
@@ -85,7 +96,7 @@ void ControlEventProcessor::PublishRows()
             continue;
         EventMessage message = Formatted(row.message);
         // An EndDialog without an argument ends nothing, nor replaces a change.
-        if (id == EventId::EndDialog && message.text1.empty())
+        if ((id == EventId::EndDialog && message.text1.empty()) || NamesMissingDialog(message))
             continue;
         if (ChangesDialog(id)) {
             dialogChange = std::move(message);
@@ -99,6 +110,15 @@ void ControlEventProcessor::PublishRows()
     }
     if (dialogChange)
         bus_.Publish(*dialogChange);
+}
+
+// Such a dialog would be an empty, untitled window that holds the one under it.
+bool ControlEventProcessor::NamesMissingDialog(const EventMessage& message)
+{
+    if (!NamesDialog(message.id) || DialogExists(session_, message.text1))
+        return false;
+    ReportIgnoredEvent(message, L"the package has no such dialog");
+    return true;
 }
 
 void ControlEventProcessor::RefreshDialogAfterAction()

@@ -5,7 +5,6 @@
 #include "session/events/EventNameTable.h"
 #include "session/msi/MsiSession.h"
 #include "session/ui/ControlEventRunner.h"
-#include "session/ui/DialogAttributes.h"
 #include "session/ui/ExternalUiHandler.h"
 #include "session/ui/IgnoredEvents.h"
 
@@ -40,16 +39,6 @@ std::wstring CheckedPath(MsiSession* session, const std::wstring& argument)
 {
     const std::wstring value = session ? session->GetProperty(argument) : std::wstring();
     return value.empty() ? argument : value;
-}
-
-// An event naming a dialog the package lacks would leave an empty window
-// that holds the wizard: it is ignored.
-bool NamesMissingDialog(MsiSession* session, const EventMessage& message)
-{
-    if (!session || DialogExists(*session, message.text1))
-        return false;
-    ReportIgnoredEvent(message, L"the package has no such dialog");
-    return true;
 }
 
 // A folder passes when it or a folder above it exists; a UNC path always.
@@ -206,8 +195,6 @@ bool ExternalUiHandler::TakeMessageDialogOnTop()
 
 bool ExternalUiHandler::OnNewDialog(const EventMessage& message)
 {
-    if (NamesMissingDialog(session_, message))
-        return false;
     {
         std::lock_guard guard(stackLock_);
         if (!modalStack_.empty()) {
@@ -221,8 +208,6 @@ bool ExternalUiHandler::OnNewDialog(const EventMessage& message)
 
 bool ExternalUiHandler::OnSpawnDialog(const EventMessage& message)
 {
-    if (NamesMissingDialog(session_, message))
-        return false;
     const bool wasSignalled = ::WaitForSingleObject(modalEvent_.Get(), 0) == WAIT_OBJECT_0;
     if (wasSignalled)
         ::ResetEvent(modalEvent_.Get());
@@ -257,8 +242,6 @@ bool ExternalUiHandler::OnSpawnWaitDialog(const EventMessage& message)
 {
     auto conditionHolds = [&] { return session_ && session_->EvaluateCondition(message.text2); };
     if (conditionHolds())
-        return true;
-    if (NamesMissingDialog(session_, message))
         return true;
     auto isUp = [&] {
         std::lock_guard guard(stackLock_);

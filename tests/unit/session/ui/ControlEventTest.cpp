@@ -82,6 +82,10 @@ TEST_F(ControlEventTest, RowsArePublishedInOrderByTheRules)
         // An EndDialog without an argument changes nothing.
         {L"NewThenEmptyEnd", {Event(EventId::NewDialog, L"X")}},
         {L"SpawnThenEmptyEnd", {Event(EventId::SpawnDialog, L"Y")}},
+        // Rows naming a dialog the package lacks are skipped: the dialog stays
+        // usable. A SpawnDialog may be the folder browser, which the host decides.
+        {L"MissingDialogs", {Event(EventId::DoAction, L"A"), Event(EventId::SpawnDialog, L"NoSuchDlg")}},
+        {L"MissingNewDialog", {Event(EventId::SpawnDialog, L"Y")}},
         // A failed action or check ends the list, and the dialog stays.
         {L"FailedAction", {Event(EventId::DoAction, L"Fail")}},
         {L"FailedTargetPath", {Event(EventId::SetTargetPath, L"Fail")}},

@@ -213,26 +213,6 @@ TEST_F(ExternalUiHandlerTest, AnEndDialogOfAnUnknownArgumentIsIgnoredAndTheDialo
     EXPECT_TRUE(ModalEventSignalled());
 }
 
-// Such a dialog would be an empty window over the wizard, which it disables.
-TEST_F(ExternalUiHandlerTest, EventsNamingADialogThePackageLacksAreIgnored)
-{
-    ASSERT_TRUE(modalEvent);
-    ::ResetEvent(modalEvent.Get());
-    EventMessage created(EventId::QmDialogCreated, L"WelcomeDlg");
-    created.value = 1;
-    bus.Publish(created);
-    EXPECT_FALSE(bus.Publish(EventMessage(EventId::SpawnDialog, L"NoSuchDlg")));
-    EXPECT_FALSE(bus.Publish(EventMessage(EventId::NewDialog, L"NoSuchDlg")));
-    EXPECT_TRUE(bus.Publish(EventMessage(EventId::SpawnWaitDialog, L"NoSuchDlg", L"NOT 1")));
-    EXPECT_TRUE(host.Of(EventId::QmCreateSpawnDialog).empty());
-    EXPECT_TRUE(host.Of(EventId::ShowDialog).empty());
-    // WelcomeDlg is still the top dialog.
-    EXPECT_TRUE(bus.Publish(EventMessage(EventId::EndDialog, L"Return", L"WelcomeDlg")));
-
-    bus.Publish(EventMessage(EventId::SpawnDialog, L"EarlyDlg"));
-    EXPECT_EQ(host.Texts(EventId::QmCreateSpawnDialog), std::vector<std::wstring>{L"EarlyDlg"});
-}
-
 // Answers a spawn as the dialog host would: the spawned window reports itself.
 class SpawnAnswerer final : public EventListener {
 public:
@@ -284,6 +264,56 @@ TEST_F(ExternalUiHandlerTest, AWaitDialogShowsUntilItsConditionHoldsOrItIsEnded)
         EXPECT_TRUE(bus.Publish(EventMessage(EventId::EndDialog, L"Return", L"WelcomeDlg")));
         host.seen.clear();
     }
+}
+
+// Stands in for the installation thread's queue: answers the posted actions
+// named "Answered" as the runner does, and counts the dialogs created.
+class PostAnswerer final : public EventListener {
+public:
+    explicit PostAnswerer(EventBus& bus) : bus_(bus) { SubscribeAll(bus_); }
+    ~PostAnswerer() { UnsubscribeAll(bus_); }
+    bool OnEvent(const EventMessage& message) override
+    {
+        if (message.id == EventId::QmDialogCreated)
+            ++created;
+        else if (message.text1 == L"Answered")
+            bus_.Publish(EventMessage::FromValue(EventId::QmSetPostActionRet, 1));
+        return false;
+    }
+    void SubscribeAll(EventBus& bus) override
+    {
+        bus.Subscribe(EventId::QmPostAction, *this);
+        bus.Subscribe(EventId::QmDialogCreated, *this);
+    }
+    void UnsubscribeAll(EventBus& bus) override
+    {
+        bus.Unsubscribe(EventId::QmPostAction, *this);
+        bus.Unsubscribe(EventId::QmDialogCreated, *this);
+    }
+
+    std::atomic<int> created{0};
+
+private:
+    EventBus& bus_;
+};
+
+// An earlier post's success must not answer for a post nobody answered.
+TEST_F(ExternalUiHandlerTest, APostWhoseResultNobodyReportsCountsAsFailed)
+{
+    host.endings[L"WelcomeDlg"] = L"";
+    PostAnswerer answerer(bus);
+    std::atomic<bool> ending{false};
+    // The installation thread shows the dialog, and again after each post.
+    std::thread installation([&] {
+        while (!ending)
+            handler.OnMessage(INSTALLMESSAGE_SHOWDIALOG, L"WelcomeDlg");
+    });
+    ASSERT_TRUE(WaitUntil([&] { return answerer.created > 0; }));
+    EXPECT_TRUE(bus.Publish(EventMessage(EventId::DoAction, L"Answered")));
+    EXPECT_FALSE(bus.Publish(EventMessage(EventId::DoAction, L"Unanswered")));
+    ending = true;
+    EXPECT_TRUE(bus.Publish(EventMessage(EventId::EndDialog, L"Return", L"WelcomeDlg")));
+    installation.join();
 }
 
 TEST_F(ExternalUiHandlerTest, ADialogNobodyShowsIsLeftToTheInstaller)
