@@ -61,6 +61,18 @@ std::vector<ControlWindow> ControlWindowsOf(const std::vector<std::unique_ptr<Di
     return windows;
 }
 
+// Shown and enabled, by its own styles: the dialog itself may not be shown yet.
+bool CanBeUsed(HWND window)
+{
+    const LONG style = ::GetWindowLongW(window, GWL_STYLE);
+    return window && (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
+bool CanTakeFocus(HWND window)
+{
+    return CanBeUsed(window) && (::GetWindowLongW(window, GWL_STYLE) & WS_TABSTOP);
+}
+
 DWORD WithBit(DWORD bits, DWORD bit, bool set)
 {
     return set ? (bits | bit) : (bits & ~bit);
@@ -174,6 +186,12 @@ std::optional<LRESULT> DialogWindow::HandleMessage(UINT message, WPARAM wParam, 
         if (lParam && toolTips_.HandleNotify(*reinterpret_cast<NMHDR*>(lParam)))
             return 0;
         break;
+    case DM_GETDEFID:
+        // The default only while it is shown and enabled: otherwise Enter
+        // goes to the focused push button, or nowhere.
+        if (default_ && !CanBeUsed(default_->GetHwnd()))
+            return 0;
+        break;
     default:
         break;
     }
@@ -259,6 +277,8 @@ void DialogWindow::ShowDialog(const std::wstring& name)
     if (!placed_) {
         placed_ = true;
         ::ShowWindow(Handle(), SW_SHOW);
+        // A window that was hidden had nowhere to put the focus.
+        FocusFirstControl();
     }
     ::SetForegroundWindow(Handle());
 }
@@ -407,6 +427,47 @@ void DialogWindow::RebuildControls()
         default_->MakeDefault();
     else
         ::SendMessageW(Handle(), DM_SETDEFID, 0, 0);
+    FocusFirstControl();
+}
+
+// The focus starts on `Control_First`, or on the first control after it in
+// the chain that can take it. Through the dialog manager, so that a push
+// button that takes it shows itself as the one Enter presses.
+void DialogWindow::FocusFirstControl()
+{
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (HWND target = FocusTargetAt(i)) {
+            ::SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+            return;
+        }
+}
+
+// A radio button group gives the focus to its checked button, or its first;
+// the buttons have the group's attributes, and a borderless group's own
+// window stays hidden. They show the property before the dialog loads its
+// values, so that the checked one is known.
+HWND DialogWindow::FocusTargetAt(std::size_t index)
+{
+    DialogControl& control = *controls_[index];
+    if (control.GetContainer())
+        return nullptr;
+    const auto isChild = [&](std::size_t at) {
+        return at < controls_.size() && controls_[at]->GetContainer() == &control;
+    };
+    if (!isChild(index + 1))
+        return CanTakeFocus(control.GetHwnd()) ? control.GetHwnd() : nullptr;
+    control.UpdateFromProperty();
+    HWND first = nullptr;
+    for (std::size_t at = index + 1; isChild(at); ++at) {
+        HWND button = controls_[at]->GetHwnd();
+        if (!CanTakeFocus(button))
+            continue;
+        if (::SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED)
+            return button;
+        if (!first)
+            first = button;
+    }
+    return first;
 }
 
 void DialogWindow::CacheReusableControls()

@@ -81,6 +81,8 @@ private:
     DialogControl* CreateControlTree(ControlTableRecord& record);
     DialogControl* CreateOrReuseControl(const ControlRecord* record, DialogControl* parent);
     void BuildToolTips();
+    void FocusFirstControl();
+    HWND FocusTargetAt(std::size_t index);
     DialogControl* FindControl(HWND window) const;
 
     ToolTipHelper toolTips_;
