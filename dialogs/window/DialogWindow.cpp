@@ -68,6 +68,14 @@ bool CanBeUsed(HWND window)
     return window && (style & WS_VISIBLE) && !(style & WS_DISABLED);
 }
 
+// The BS_ type of a push button or check box; -1 for a window of another class.
+int ButtonType(HWND window)
+{
+    if (!(::SendMessageW(window, WM_GETDLGCODE, 0, 0) & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+        return -1;
+    return static_cast<int>(::GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK);
+}
+
 bool CanTakeFocus(HWND window)
 {
     return CanBeUsed(window) && (::GetWindowLongW(window, GWL_STYLE) & WS_TABSTOP);
@@ -431,15 +439,28 @@ void DialogWindow::RebuildControls()
 }
 
 // The focus starts on `Control_First`, or on the first control after it in
-// the chain that can take it. Through the dialog manager, so that a push
-// button that takes it shows itself as the one Enter presses.
+// the chain that can take it.
 void DialogWindow::FocusFirstControl()
 {
     for (std::size_t i = 0; i < controls_.size(); ++i)
         if (HWND target = FocusTargetAt(i)) {
-            ::SendMessageW(Handle(), WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+            FocusControl(target);
             return;
         }
+}
+
+// As the dialog manager does when Tab moves the focus, a push button that
+// takes it shows itself as the one Enter presses; unlike it, a text the
+// focus lands on is not selected whole.
+void DialogWindow::FocusControl(HWND target)
+{
+    ::SetFocus(target);
+    if (ButtonType(target) != BS_PUSHBUTTON)
+        return;
+    for (const auto& control : controls_)
+        if (ButtonType(control->GetHwnd()) == BS_DEFPUSHBUTTON)
+            ::SendMessageW(control->GetHwnd(), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    ::SendMessageW(target, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
 }
 
 // A radio button group gives the focus to its checked button, or its first;

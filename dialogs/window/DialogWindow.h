@@ -83,6 +83,7 @@ private:
     void BuildToolTips();
     void FocusFirstControl();
     HWND FocusTargetAt(std::size_t index);
+    void FocusControl(HWND target);
     DialogControl* FindControl(HWND window) const;
 
     ToolTipHelper toolTips_;
