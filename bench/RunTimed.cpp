@@ -1,6 +1,7 @@
 // Times a whole process as the user waits for it: from its start to its end,
-// or with --first-window to the moment its first visible top-level window is
-// up (the process is then ended). Started from inside Wine, so that Wine's own
+// with --first-window to the moment its first visible top-level window is up,
+// or with --window-with TEXT to the moment a visible top-level window of it
+// has a control of that text (the process is then ended). Started from inside Wine, so that Wine's own
 // start-up counts alike for every program compared. Prints the seconds, the
 // process's exit code and its peak working set in bytes, as last seen while it
 // ran (read every few milliseconds).
@@ -17,18 +18,33 @@ namespace {
 
 struct WindowSearch {
     DWORD process;
+    // Empty: any visible window will do.
+    const wchar_t* controlText;
     bool found;
 };
 
+BOOL CALLBACK FindControlText(HWND window, LPARAM search) noexcept
+{
+    auto& wanted = *reinterpret_cast<WindowSearch*>(search);
+    wchar_t text[64] = L"";
+    ::GetWindowTextW(window, text, 64);
+    wanted.found = std::wcscmp(text, wanted.controlText) == 0;
+    return !wanted.found;
+}
+
+// Process 0 stands for any process.
 BOOL CALLBACK FindVisibleWindow(HWND window, LPARAM search) noexcept
 {
     auto& wanted = *reinterpret_cast<WindowSearch*>(search);
     DWORD owner = 0;
     ::GetWindowThreadProcessId(window, &owner);
-    if (owner != wanted.process || !::IsWindowVisible(window))
+    if ((wanted.process && owner != wanted.process) || !::IsWindowVisible(window))
         return TRUE;
-    wanted.found = true;
-    return FALSE;
+    if (*wanted.controlText)
+        ::EnumChildWindows(window, FindControlText, search);
+    else
+        wanted.found = true;
+    return !wanted.found;
 }
 
 // Wine forgets the working set of a process once it has ended: it is read
@@ -52,15 +68,28 @@ private:
     HANDLE process_;
 };
 
-bool WaitForFirstWindow(const PROCESS_INFORMATION& process, PeakWatch& watch)
+bool WaitForWindow(const PROCESS_INFORMATION& process, const wchar_t* controlText, PeakWatch& watch)
 {
     for (;;) {
-        WindowSearch search{process.dwProcessId, false};
+        WindowSearch search{process.dwProcessId, controlText, false};
         ::EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
         if (search.found)
             return true;
         if (watch.WaitAndRead(1))
             return false;
+    }
+}
+
+// The windows of a process ended before go a little after it, and its id
+// comes again soon: the next process is not taken for it.
+void WaitUntilNoWindowWith(const wchar_t* controlText)
+{
+    for (;;) {
+        WindowSearch search{0, controlText, false};
+        ::EnumWindows(FindVisibleWindow, reinterpret_cast<LPARAM>(&search));
+        if (!search.found)
+            return;
+        ::Sleep(1);
     }
 }
 
@@ -74,17 +103,25 @@ std::wstring Quoted(const wchar_t* argument)
 int wmain(int argc, wchar_t** argv)
 {
     int first = 1;
-    const bool firstWindow = argc > 1 && std::wcscmp(argv[1], L"--first-window") == 0;
-    if (firstWindow)
+    const wchar_t* controlText = nullptr;
+    if (argc > 1 && std::wcscmp(argv[1], L"--first-window") == 0) {
+        controlText = L"";
         ++first;
+    } else if (argc > 2 && std::wcscmp(argv[1], L"--window-with") == 0) {
+        controlText = argv[2];
+        first += 2;
+    }
+    const bool firstWindow = controlText != nullptr;
     if (argc <= first) {
-        std::fwprintf(stderr, L"usage: run_timed [--first-window] <program> [arguments]\n");
+        std::fwprintf(stderr, L"usage: run_timed [--first-window | --window-with TEXT] <program> [arguments]\n");
         return 2;
     }
     std::wstring commandLine = Quoted(argv[first]);
     for (int i = first + 1; i < argc; ++i)
         commandLine += L" " + std::wstring(argv[i]);
 
+    if (controlText && *controlText)
+        WaitUntilNoWindowWith(controlText);
     LARGE_INTEGER frequency, start, end;
     ::QueryPerformanceFrequency(&frequency);
     STARTUPINFOW startup{};
@@ -98,7 +135,7 @@ int wmain(int argc, wchar_t** argv)
     }
     PeakWatch watch(process.hProcess);
     if (firstWindow) {
-        const bool shown = WaitForFirstWindow(process, watch);
+        const bool shown = WaitForWindow(process, controlText, watch);
         ::QueryPerformanceCounter(&end);
         if (!shown) {
             std::fwprintf(stderr, L"run_timed: %ls ended without a window\n", argv[first]);

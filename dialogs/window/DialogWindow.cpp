@@ -404,6 +404,7 @@ void DialogWindow::RebuildControls()
     for (const auto& control : controls_)
         control->Detach();
     CacheReusableControls();
+    controlIds_ = ControlIds(Handle());
     records_.Load(record_);
 
     // The chain gives the tab order; the rows it does not reach are made all
@@ -545,7 +546,7 @@ DialogControl* DialogWindow::CreateOrReuseControl(const ControlRecord* record, D
         if (parent)
             ::MapWindowPoints(parent->GetHwnd(), Handle(), reinterpret_cast<POINT*>(&rect), 2);
         if (HWND window = control->Create(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top))
-            ::SetWindowLongPtrW(window, GWLP_ID, FreeControlId(Handle()));
+            ::SetWindowLongPtrW(window, GWLP_ID, controlIds_.Next());
     }
     control->Init();
     controls_.push_back(std::move(control));
