@@ -170,8 +170,9 @@ void FeatureTreeControl::ShowDisplayState(HTREEITEM item, int displayState, bool
 void FeatureTreeControl::RefreshPictures()
 {
     HTREEITEM caret = CaretItem();
+    FeatureSelectionModel::DisplayStateMap states = model_.DisplayStates();
     for (const auto& [feature, item] : model_.Items())
-        ShowDisplayState(item, model_.DisplayState(item), item == caret);
+        ShowDisplayState(item, states[item], item == caret);
 }
 
 const FeatureRecord* FeatureTreeControl::FeatureOfItem(HTREEITEM item)
