@@ -60,8 +60,8 @@ def dialog_rows(first):
     return [f"BenchDlg\t50\t50\t370\t270\t3\tLarge Dialog Bench\t{first}\tCancel\tCancel"]
 
 
-def closing_controls(after):
-    """Cancel and the marker close the chain; `after` is the name before them."""
+def closing_controls():
+    """Cancel and the marker close the chain."""
     return [control("Cancel", "PushButton", 304, 243, 56, 17, 3, "", "Cancel", "Marker"),
             control("Marker", "Text", 10, 243, 100, 12, 3, "", "Marker", "")]
 
@@ -71,25 +71,25 @@ def many_controls():
     for i in range(1498):
         rows.append(control(f"T{i}", "Text", (i % 30) * 12, (i // 30) * 4, 60, 10, 3, "", f"Text {i}",
                             f"T{i + 1}" if i < 1497 else "Cancel"))
-    return "T0", rows + closing_controls("T1497"), {}
+    return "T0", rows + closing_controls(), {}
 
 
 def list_box():
     rows = [control("List", "ListBox", 10, 10, 340, 220, 7, "CHOICE", "", "Cancel")]
     items = [f"CHOICE\t{i + 1}\tv{i}\tItem {i}" for i in range(20000)]
-    return "List", rows + closing_controls("List"), {"ListBox": items}
+    return "List", rows + closing_controls(), {"ListBox": items}
 
 
 def radio_buttons():
     rows = [control("Group", "RadioButtonGroup", 10, 10, 340, 220, 3, "PICKED", "", "Cancel")]
     buttons = [f"PICKED\t{i + 1}\tr{i}\t{(i % 10) * 34}\t{(i // 10) * 2}\t30\t10\tButton {i}\t"
                for i in range(1000)]
-    return "Group", rows + closing_controls("Group"), {"RadioButton": buttons}
+    return "Group", rows + closing_controls(), {"RadioButton": buttons}
 
 
 def deep_tree():
     rows = [control("Tree", "SelectionTree", 10, 10, 340, 220, 7, "_BrowseProperty", "", "Cancel")]
-    return "Tree", rows + closing_controls("Tree"), {}
+    return "Tree", rows + closing_controls(), {}
 
 
 def tree_features():
