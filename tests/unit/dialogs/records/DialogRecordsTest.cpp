@@ -161,10 +161,10 @@ TEST_F(DialogTables, ControlRowsTakeTheirDialogsExtendedRowsUntilOneNamesAMissin
     EXPECT_EQ(next->GetExtAttributes(), 0);
     EXPECT_EQ(next->GetData(), L"");
     const RECT rect = next->GetRect();
-    EXPECT_EQ(rect.left, 314);   // 236 * 16 / 12
+    EXPECT_EQ(rect.left, 315);   // 236 * 16 / 12, rounded
     EXPECT_EQ(rect.top, 324);    // 243 * 16 / 12
-    EXPECT_EQ(rect.right, 314 + 74);
-    EXPECT_EQ(rect.bottom, 324 + 22);
+    EXPECT_EQ(rect.right, 315 + 75);
+    EXPECT_EQ(rect.bottom, 324 + 23);
 
     struct HelpCase {
         const wchar_t* control;
@@ -262,9 +262,9 @@ TEST_F(DialogTables, RadioButtonsComeInOrderAndCarryTheirGroupsNames)
     EXPECT_EQ(button.GetData(), L"");
     const RECT rect = button.GetRect();
     EXPECT_EQ(rect.left, 0);
-    EXPECT_EQ(rect.top, 26);
+    EXPECT_EQ(rect.top, 27);
     EXPECT_EQ(rect.right, 133);
-    EXPECT_EQ(rect.bottom, 26 + 20);
+    EXPECT_EQ(rect.bottom, 27 + 20);
 }
 
 }  // namespace
