@@ -171,8 +171,14 @@ void FeatureTreeControl::RefreshPictures()
 {
     HTREEITEM caret = CaretItem();
     FeatureSelectionModel::DisplayStateMap states = model_.DisplayStates();
+    // Not drawn while the pictures change: each change lays out and draws the
+    // tree and its scroll bars again, which over hundreds of features takes
+    // seconds. The tree's own WM_SETREDRAW does not hold that back.
+    ::DefWindowProcW(GetHwnd(), WM_SETREDRAW, FALSE, 0);
     for (const auto& [feature, item] : model_.Items())
         ShowDisplayState(item, states[item], item == caret);
+    ::DefWindowProcW(GetHwnd(), WM_SETREDRAW, TRUE, 0);
+    ::RedrawWindow(GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
 }
 
 const FeatureRecord* FeatureTreeControl::FeatureOfItem(HTREEITEM item)
