@@ -142,19 +142,22 @@ void ListViewControlBase::InsertInViewOrder(const std::vector<ListItem>& items)
 
 bool ListViewControlBase::FillFromListBoxRows(ListBoxItemSource& source)
 {
+    // Drawn once, when all rows are in and selected: not by the view's own
+    // WM_SETREDRAW, which still draws its scroll bars for every row.
+    HWND view = GetHwnd();
+    ::DefWindowProcW(view, WM_SETREDRAW, FALSE, 0);
     {
         Suppression quiet(*this);
-        ::SendMessageW(GetHwnd(), LVM_DELETEALLITEMS, 0, 0);
+        ::SendMessageW(view, LVM_DELETEALLITEMS, 0, 0);
         const ControlRecord* record = GetRecord();
         source.Load(GetPropertyName(), record ? record->GetDialog() : std::wstring());
-        // Drawn once, when all rows are in.
-        ::SendMessageW(GetHwnd(), WM_SETREDRAW, FALSE, 0);
         InsertInViewOrder(source.items);
         SizeColumn();
-        ::SendMessageW(GetHwnd(), WM_SETREDRAW, TRUE, 0);
-        ::InvalidateRect(GetHwnd(), nullptr, TRUE);
     }
-    return UpdateFromProperty();
+    const bool updated = UpdateFromProperty();
+    ::DefWindowProcW(view, WM_SETREDRAW, TRUE, 0);
+    ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+    return updated;
 }
 
 int ListViewControlBase::ItemCount()
