@@ -29,6 +29,11 @@ void ControlBase::GetStyles(DWORD& style, DWORD& exStyle)
     SetBit(exStyle, WS_EX_RTLREADING, attributes & ControlAttribute::RtlReadingOrder);
     SetBit(exStyle, WS_EX_RIGHT, attributes & ControlAttribute::RightAligned);
     SetBit(exStyle, WS_EX_LEFTSCROLLBAR, attributes & ControlAttribute::LeftScroll);
+    // A sunken control has the sunken edge in place of a flat frame.
+    if (attributes & ControlAttribute::Sunken) {
+        exStyle |= WS_EX_CLIENTEDGE;
+        style &= ~WS_BORDER;
+    }
 }
 
 void ControlBase::Init()
@@ -134,8 +139,12 @@ void ControlBase::UnsubscribeAll(EventBus& bus)
     UnsubscribeFromList(bus, *this, kControlBaseEvents);
 }
 
-std::optional<LRESULT> ControlBase::HandleWindowMessage(UINT, WPARAM, LPARAM)
+std::optional<LRESULT> ControlBase::HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // Themed lists and trees draw a flat frame for the client edge; the
+    // system's own frame is the sunken edge the attribute asks for.
+    if (message == WM_NCPAINT && (GetAttributes() & ControlAttribute::Sunken))
+        return ::DefWindowProcW(GetHwnd(), message, wParam, lParam);
     return std::nullopt;
 }
 

@@ -61,6 +61,7 @@ public:
 
 namespace ControlAttribute {
 constexpr int Enabled = 0x2;
+constexpr int Sunken = 0x4;
 constexpr int Indirect = 0x8;
 constexpr int RtlReadingOrder = 0x20;
 constexpr int RightAligned = 0x40;

@@ -64,10 +64,17 @@ bool ComboBoxItemSource::OnRow(const RowValues& row)
     return true;
 }
 
+std::wstring FormatItemText(MsiSession& session, const std::wstring& text)
+{
+    if (text.find_first_of(L"[{") == std::wstring::npos)
+        return text;
+    return session.FormatString(text);
+}
+
 std::wstring ListItemLabel(MsiSession& session, const ListItem& item)
 {
-    std::wstring label = session.FormatString(item.Text);
-    return label.empty() ? session.FormatString(item.Value) : label;
+    std::wstring label = FormatItemText(session, item.Text);
+    return label.empty() ? FormatItemText(session, item.Value) : label;
 }
 
 std::vector<std::wstring> FilesInUseNames(const std::wstring& text, bool restartManager)

@@ -53,6 +53,9 @@ private:
 
 // The formatted `Text`, or the formatted `Value` when that is empty.
 std::wstring ListItemLabel(MsiSession& session, const ListItem& item);
+// The text formatted; a text without "[" or "{" is its own formatting, and a
+// list of thousands of rows is filled without asking the installer for each.
+std::wstring FormatItemText(MsiSession& session, const std::wstring& text);
 
 inline constexpr wchar_t kFileInUseProperty[] = L"FileInUseProcess";
 

@@ -51,13 +51,22 @@ bool ListViewControlBase::UpdateFromProperty()
     Suppression quiet(*this);
     value_ = services_.GetSession().GetProperty(GetPropertyName());
     const std::vector<std::wstring> pieces = SplitToArray(value_, Separator());
+    // The selected rows off, then the listed ones on: a message for every one
+    // of thousands of rows would take long.
+    for (int i = NextSelected(-1); i >= 0; i = NextSelected(i))
+        SelectItem(i, false);
     for (int i = 0, count = ItemCount(); i < count; ++i) {
         const ListItem* item = ItemAt(i);
-        const bool listed = item && std::find(pieces.begin(), pieces.end(),
-                                              services_.GetSession().FormatString(item->Value)) != pieces.end();
-        SelectItem(i, listed);
+        if (item && std::find(pieces.begin(), pieces.end(), FormatItemText(services_.GetSession(), item->Value)) !=
+                        pieces.end())
+            SelectItem(i, true);
     }
     return true;
+}
+
+int ListViewControlBase::NextSelected(int after)
+{
+    return static_cast<int>(::SendMessageW(GetHwnd(), LVM_GETNEXTITEM, after, LVNI_SELECTED));
 }
 
 bool ListViewControlBase::IsItemSelected(int item)
@@ -87,9 +96,10 @@ HWND ListViewControlBase::CreateListView(const wchar_t* text, DWORD style, int l
     return view;
 }
 
-void ListViewControlBase::InsertItem(int index, const ListItem& item, int imageIndex)
+void ListViewControlBase::InsertItem(int index, const ListItem& item, int imageIndex, std::wstring label)
 {
-    std::wstring label = ListItemLabel(services_.GetSession(), item);
+    if (label.empty())
+        label = ListItemLabel(services_.GetSession(), item);
     LVITEMW entry{};
     entry.mask = LVIF_TEXT | LVIF_PARAM | LVIF_IMAGE;
     entry.iItem = index;
@@ -104,18 +114,50 @@ void ListViewControlBase::SizeColumn()
     ::SendMessageW(GetHwnd(), LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
 }
 
+// A view that sorts by label finds each new row's place among all the rows
+// before it, which takes minutes over thousands of rows: the rows go in
+// already in its order (by label, case aside, equal labels in the rows'
+// order), at the end, with its sorting off meanwhile.
+void ListViewControlBase::InsertInViewOrder(const std::vector<ListItem>& items)
+{
+    HWND view = GetHwnd();
+    const LONG style = ::GetWindowLongW(view, GWL_STYLE);
+    std::vector<std::wstring> labels;
+    labels.reserve(items.size());
+    for (const ListItem& item : items)
+        labels.push_back(ListItemLabel(services_.GetSession(), item));
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    if (style & LVS_SORTASCENDING) {
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return CompareNoCase(labels[a], labels[b]) < 0; });
+        ::SetWindowLongW(view, GWL_STYLE, style & ~LVS_SORTASCENDING);
+    }
+    ::SendMessageW(view, LVM_SETITEMCOUNT, items.size(), 0);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        InsertItem(static_cast<int>(i), items[order[i]], -1, labels[order[i]]);
+    ::SetWindowLongW(view, GWL_STYLE, style);
+}
+
 bool ListViewControlBase::FillFromListBoxRows(ListBoxItemSource& source)
 {
+    // Drawn once, when all rows are in and selected: not by the view's own
+    // WM_SETREDRAW, which still draws its scroll bars for every row.
+    HWND view = GetHwnd();
+    ::DefWindowProcW(view, WM_SETREDRAW, FALSE, 0);
     {
         Suppression quiet(*this);
-        ::SendMessageW(GetHwnd(), LVM_DELETEALLITEMS, 0, 0);
+        ::SendMessageW(view, LVM_DELETEALLITEMS, 0, 0);
         const ControlRecord* record = GetRecord();
         source.Load(GetPropertyName(), record ? record->GetDialog() : std::wstring());
-        for (std::size_t i = 0; i < source.items.size(); ++i)
-            InsertItem(static_cast<int>(i), source.items[i]);
+        InsertInViewOrder(source.items);
         SizeColumn();
     }
-    return UpdateFromProperty();
+    const bool updated = UpdateFromProperty();
+    ::DefWindowProcW(view, WM_SETREDRAW, TRUE, 0);
+    ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
+    return updated;
 }
 
 int ListViewControlBase::ItemCount()

@@ -53,7 +53,11 @@ protected:
     // The text style's font, the view's extended style, then the one column.
     void InitListView(DWORD extendedViewStyle);
     // The item's data is the row it shows, which must outlive the item.
-    void InsertItem(int index, const ListItem& item, int imageIndex = -1);
+    // The label is the item's unless one is given.
+    void InsertItem(int index, const ListItem& item, int imageIndex = -1, std::wstring label = {});
+    void InsertInViewOrder(const std::vector<ListItem>& items);
+    // The next selected row after the one given (-1 for the first); -1 when none.
+    int NextSelected(int after);
     void SizeColumn();
     // The rows of the `ListBox` table (or the files-in-use names) in place of
     // the items, then the selection from the property.

@@ -25,5 +25,4 @@ void MakeDefaultButton(HWND dialog, HWND button, DWORD defaultStyle)
 {
     ::SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(::GetDlgCtrlID(button)), 0);
     ::SetWindowLongW(button, GWL_STYLE, ::GetWindowLongW(button, GWL_STYLE) | static_cast<LONG>(defaultStyle));
-    ::SetFocus(button);
 }

@@ -6,6 +6,7 @@
 #include "core/WindowDc.h"
 #include "core/WindowsVersion.h"
 #include "dialogs/controls/DialogServices.h"
+#include "dialogs/controls/RtfGroups.h"
 #include "dialogs/drawing/UxThemeFunctions.h"
 #include "session/events/EventBus.h"
 #include "session/events/EventNameTable.h"
@@ -20,6 +21,8 @@ namespace {
 
 constexpr DWORD kBaseStyle = WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_VSCROLL | WS_TABSTOP | ES_READONLY |
                              ES_MULTILINE;
+// Far beyond any licence; the RichEdit takes minutes over texts of megabytes.
+constexpr std::size_t kMaxRichTextBytes = 1024 * 1024;
 // How near the end the lines shown must come for the text to count as read.
 constexpr int kEndMarginLines = 5;
 // A notification that the dialog window sends back to the control that sent it.
@@ -67,8 +70,11 @@ void ScrollableTextControl::Init()
 
 void ScrollableTextControl::LoadRichText()
 {
-    // The column holds RTF, which is 8-bit text: each unit's low byte is the byte.
-    const std::string rtf = ToNarrow(GetTextColumn());
+    // The column holds RTF, which is 8-bit text: each unit's low byte is the
+    // byte. A text the RichEdit cannot take would hold the dialog up or stop
+    // it: the control shows it within its limits, or empty.
+    std::string rtf = ToNarrow(GetTextColumn());
+    rtf = rtf.size() > kMaxRichTextBytes ? std::string() : FlattenDeepGroups(rtf);
     MemoryStreamCursor cursor{reinterpret_cast<const BYTE*>(rtf.data()), static_cast<LONG>(rtf.size()), 0};
     EDITSTREAM stream{reinterpret_cast<DWORD_PTR>(&cursor), 0, ReadMemoryStream};
     ::SendMessageW(GetHwnd(), EM_STREAMIN, SF_RTF, reinterpret_cast<LPARAM>(&stream));
@@ -113,8 +119,16 @@ void ScrollableTextControl::InvalidateFrame()
     ::RedrawWindow(GetHwnd(), nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE);
 }
 
+// A sunken text keeps its sunken edge; the theme's border would flatten it.
+bool ScrollableTextControl::DrawsThemedBorder()
+{
+    return !(GetAttributes() & ControlAttribute::Sunken);
+}
+
 bool ScrollableTextControl::CalcThemedBorder(RECT& proposed)
 {
+    if (!DrawsThemedBorder())
+        return false;
     OpenWindowTheme theme(GetHwnd(), L"edit");
     const UxThemeFunctions& ux = UxTheme();
     if (!theme || !ux.GetThemeBackgroundContentRect)
@@ -135,6 +149,8 @@ bool ScrollableTextControl::CalcThemedBorder(RECT& proposed)
 
 bool ScrollableTextControl::PaintThemedBorder()
 {
+    if (!DrawsThemedBorder())
+        return false;
     HWND window = GetHwnd();
     OpenWindowTheme theme(window, L"edit");
     const UxThemeFunctions& ux = UxTheme();

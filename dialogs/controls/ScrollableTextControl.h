@@ -34,6 +34,7 @@ private:
     int LinesShown();
     void RefreshFrame();
     void InvalidateFrame();
+    bool DrawsThemedBorder();
     bool CalcThemedBorder(RECT& proposed);
     bool PaintThemedBorder();
     void OnMouseMove();

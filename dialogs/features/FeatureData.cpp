@@ -23,7 +23,8 @@ void LoadTable(MsiSession& session, FeatureData& data, const std::wstring& table
 void LoadFeatureTable(MsiSession& session, FeatureData& data)
 {
     LoadTable(session, data, L"Feature",
-              {L"Feature", L"Feature_Parent", L"Title", L"Description", L"Display", L"Level", L"Directory_"},
+              {L"Feature", L"Feature_Parent", L"Title", L"Description", L"Display", L"Level", L"Directory_",
+               L"Attributes"},
               {L"Display"});
 }
 

@@ -14,4 +14,6 @@ struct FeatureRecord {
     // Level 0 hides the feature (and what lies below it) from the trees.
     int level = 0;
     std::wstring directory;
+    // The `Attributes` column: what the user may not choose for the feature.
+    int attributes = 0;
 };

@@ -73,29 +73,39 @@ void FeatureSelectionModel::SetSubtreeState(HTREEITEM item, const FeatureRecord&
         SetSubtreeState(child, *childFeature, state);
 }
 
-bool FeatureSelectionModel::IsSubtreeLocal(HTREEITEM item)
+// One pass over the subtree, each feature's state read once: asking each
+// item about all of its subtree would take minutes in a tree hundreds deep.
+bool FeatureSelectionModel::FillDisplayStates(HTREEITEM item, DisplayStateMap& states)
 {
     const FeatureRecord* feature = tree_.FeatureOf(item);
-    if (!feature || CurrentFeatureState(session_, feature->feature) != INSTALLSTATE_LOCAL)
-        return false;
-    for (const auto& child : FeatureChildren(item))
-        if (!IsSubtreeLocal(child.first))
-            return false;
-    return true;
+    const int state = feature ? CurrentFeatureState(session_, feature->feature) : INSTALLSTATE_UNKNOWN;
+    bool below = true;
+    for (HTREEITEM child = tree_.FirstChild(item); child; child = tree_.NextSibling(child))
+        below = FillDisplayStates(child, states) && below;
+    const bool local = state == INSTALLSTATE_LOCAL;
+    states[item] = local && !below ? kPartlyLocalState : state;
+    return local && below;
+}
+
+bool FeatureSelectionModel::IsSubtreeLocal(HTREEITEM item)
+{
+    DisplayStateMap states;
+    return FillDisplayStates(item, states);
 }
 
 int FeatureSelectionModel::DisplayState(HTREEITEM item)
 {
-    const FeatureRecord* feature = tree_.FeatureOf(item);
-    if (!feature)
-        return INSTALLSTATE_UNKNOWN;
-    int state = CurrentFeatureState(session_, feature->feature);
-    if (state != INSTALLSTATE_LOCAL)
-        return state;
-    for (const auto& child : FeatureChildren(item))
-        if (!IsSubtreeLocal(child.first))
-            return kPartlyLocalState;
-    return state;
+    DisplayStateMap states;
+    FillDisplayStates(item, states);
+    return states[item];
+}
+
+FeatureSelectionModel::DisplayStateMap FeatureSelectionModel::DisplayStates()
+{
+    DisplayStateMap states;
+    for (HTREEITEM item = tree_.FirstChild(TVI_ROOT); item; item = tree_.NextSibling(item))
+        FillDisplayStates(item, states);
+    return states;
 }
 
 FeatureChildCount FeatureSelectionModel::CountChildren(HTREEITEM item)

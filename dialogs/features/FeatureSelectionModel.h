@@ -52,6 +52,9 @@ public:
     // The current state, or the partly-local state for a local feature with
     // a child that is not local throughout.
     int DisplayState(HTREEITEM item);
+    using DisplayStateMap = std::unordered_map<HTREEITEM, int>;
+    // Every item's display state.
+    DisplayStateMap DisplayStates();
     FeatureChildCount CountChildren(HTREEITEM item);
 
     void EnsureCosting();
@@ -62,6 +65,8 @@ public:
     std::wstring FormatFeatureCost(int cost);
 
 private:
+    // True when the item and all below it are local.
+    bool FillDisplayStates(HTREEITEM item, DisplayStateMap& states);
     struct RememberedState {
         std::wstring feature;
         int installed;

@@ -23,7 +23,8 @@ bool FeatureTableSink::OnRow(const RowValues& row)
 
 void FeatureTableSink::AddFeature(const RowValues& row)
 {
-    FeatureRecord record{row[0], row[1], row[2], row[3], StringToInt(row[4]), StringToInt(row[5]), row[6]};
+    FeatureRecord record{row[0], row[1], row[2], row[3], StringToInt(row[4]), StringToInt(row[5]), row[6],
+                         StringToInt(row[7])};
     auto [entry, added] = data_.features.emplace(row[0], std::move(record));
     if (added)
         data_.featureList.push_back(std::cref(entry->second));

@@ -4,7 +4,6 @@
 #include "core/WindowsVersion.h"
 #include "dialogs/controls/DialogServices.h"
 #include "dialogs/controls/PropertyPublishing.h"
-#include "dialogs/drawing/UxThemeFunctions.h"
 #include "dialogs/features/FeatureData.h"
 #include "dialogs/features/FeatureRecord.h"
 #include "dialogs/features/FeatureSelectionProperties.h"
@@ -46,10 +45,11 @@ HWND FeatureTreeControl::Create(int left, int top, int width, int height)
     if (!tree)
         return nullptr;
     items_.SetWindow(tree);
-    if (IsVistaOrLater()) {
-        SetExplorerTheme(tree);
+    // The tree keeps the common look, white with the selection always shown:
+    // the explorer look paints it in the dialog's colour and hides the
+    // selection while the tree has no focus.
+    if (IsVistaOrLater())
         ::SendMessageW(tree, TVM_SETEXTENDEDSTYLE, TVS_EX_DOUBLEBUFFER, TVS_EX_DOUBLEBUFFER);
-    }
     return tree;
 }
 
@@ -170,8 +170,15 @@ void FeatureTreeControl::ShowDisplayState(HTREEITEM item, int displayState, bool
 void FeatureTreeControl::RefreshPictures()
 {
     HTREEITEM caret = CaretItem();
+    FeatureSelectionModel::DisplayStateMap states = model_.DisplayStates();
+    // Not drawn while the pictures change: each change lays out and draws the
+    // tree and its scroll bars again, which over hundreds of features takes
+    // seconds. The tree's own WM_SETREDRAW does not hold that back.
+    ::DefWindowProcW(GetHwnd(), WM_SETREDRAW, FALSE, 0);
     for (const auto& [feature, item] : model_.Items())
-        ShowDisplayState(item, model_.DisplayState(item), item == caret);
+        ShowDisplayState(item, states[item], item == caret);
+    ::DefWindowProcW(GetHwnd(), WM_SETREDRAW, TRUE, 0);
+    ::RedrawWindow(GetHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
 }
 
 const FeatureRecord* FeatureTreeControl::FeatureOfItem(HTREEITEM item)

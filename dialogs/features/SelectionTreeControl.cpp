@@ -90,7 +90,9 @@ void SelectionTreeControl::ShowStateMenu(HTREEITEM item)
     ::ClientToScreen(GetHwnd(), &at);
     MsiSession& session = services_.GetSession();
     DWORD valid = 0;
-    if (!session.GetFeatureValidStates(feature->feature, valid))
+    if (session.GetFeatureValidStates(feature->feature, valid))
+        valid = OfferedStates(valid, feature->attributes);
+    else
         valid = 0;
     std::unique_ptr<std::remove_pointer_t<HMENU>, MenuDeleter> menu(
         BuildSelectionMenu(SelectionMenuEntries(valid, CurrentFeatureState(session, feature->feature))));

@@ -3,6 +3,7 @@
 #include "dialogs/features/FeatureData.h"
 
 #include <msi.h>
+#include <msidefs.h>
 
 namespace {
 
@@ -12,6 +13,16 @@ constexpr DWORD ValidBit(INSTALLSTATE state)
 }
 
 }  // namespace
+
+DWORD OfferedStates(DWORD reportedStates, int featureAttributes)
+{
+    DWORD states = reportedStates | ValidBit(INSTALLSTATE_ABSENT) | ValidBit(INSTALLSTATE_ADVERTISED);
+    if (featureAttributes & msidbFeatureAttributesUIDisallowAbsent)
+        states &= ~ValidBit(INSTALLSTATE_ABSENT);
+    if (featureAttributes & msidbFeatureAttributesDisallowAdvertise)
+        states &= ~ValidBit(INSTALLSTATE_ADVERTISED);
+    return states;
+}
 
 std::vector<SelectionMenuEntry> SelectionMenuEntries(DWORD validStates, int currentState)
 {

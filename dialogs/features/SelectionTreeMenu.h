@@ -23,6 +23,11 @@ struct SelectionMenuEntry {
     bool checked;
 };
 
+// The states the menu offers: those the installer reports (bits 1 << state),
+// and absent and advertised wherever the feature's attributes allow them,
+// also where the installer's answer lacks them.
+DWORD OfferedStates(DWORD reportedStates, int featureAttributes);
+
 // From the feature's valid states (bits 1 << state) and its current state.
 std::vector<SelectionMenuEntry> SelectionMenuEntries(DWORD validStates, int currentState);
 

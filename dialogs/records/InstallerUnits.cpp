@@ -30,9 +30,11 @@ int GetUnitHeight()
     return unitHeight;
 }
 
+// Rounded to the nearest pixel, halves away from zero, as the system's own
+// dialogs convert: truncating makes every control a pixel short.
 int UnitsToPixels(int units)
 {
-    return units * unitHeight / 12;
+    return ::MulDiv(units, unitHeight, 12);
 }
 
 RECT UnitRectToPixels(int x, int y, int width, int height)

@@ -2,7 +2,7 @@
 // Installer units: one unit is a twelfth of the height of the system font in a
 // dialog window's device context. Each dialog window measures it when it
 // initialises and every conversion reads the one process-wide value.
-// Positions and extents are converted separately, each truncated.
+// Positions and extents are converted separately, each rounded.
 
 #include <windows.h>
 

@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr int kFirstControlId = 100;
 constexpr UINT kReorderFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOREDRAW | SWP_NOACTIVATE | SWP_NOSENDCHANGING;
 
 enum Layer { Front, Middle, Back, LayerCount };
@@ -53,10 +52,16 @@ void ArrangeControlWindows(std::vector<ControlWindow> windows)
     }
 }
 
-int FreeControlId(HWND dialog)
+ControlIds::ControlIds(HWND dialog)
 {
-    int id = kFirstControlId;
-    while (::GetDlgItem(dialog, id))
-        ++id;
-    return id;
+    for (HWND child = ::GetWindow(dialog, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+        taken_.insert(::GetDlgCtrlID(child));
+}
+
+int ControlIds::Next()
+{
+    while (taken_.contains(next_))
+        ++next_;
+    taken_.insert(next_);
+    return next_++;
 }

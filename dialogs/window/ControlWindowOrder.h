@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <unordered_set>
 #include <vector>
 
 struct ControlWindow {
@@ -30,5 +31,15 @@ std::vector<ControlPlace> PlanControlWindows(const std::vector<ControlWindow>& w
 // Applies the plan: the z-order and the WS_GROUP bits.
 void ArrangeControlWindows(std::vector<ControlWindow> windows);
 
-// The lowest control id that no child of the dialog has, never IDOK or IDCANCEL.
-int FreeControlId(HWND dialog);
+// The lowest control ids that no child of the dialog has, in turn, never IDOK
+// or IDCANCEL: the children are read once, since a dialog may have thousands.
+class ControlIds {
+public:
+    ControlIds() = default;
+    explicit ControlIds(HWND dialog);
+    int Next();
+
+private:
+    std::unordered_set<int> taken_;
+    int next_ = 100;
+};

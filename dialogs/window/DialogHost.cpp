@@ -5,6 +5,8 @@
 #include "session/events/EventBus.h"
 #include "session/events/EventNameTable.h"
 #include "session/msi/MsiSession.h"
+#include "session/ui/DialogAttributes.h"
+#include "session/ui/IgnoredEvents.h"
 #include "window/PostedWork.h"
 
 #include <atomic>
@@ -67,6 +69,11 @@ bool DialogHost::SpawnDialog(const std::wstring& name, HWND owner, const std::ws
     if (!browsed.empty()) {
         BrowseFolder(browsed, owner);
         return true;
+    }
+    // Its window would be empty and untitled, and hold the one it is over.
+    if (!DialogExists(session_, name)) {
+        ReportIgnoredEvent(EventMessage(EventId::SpawnDialog, name), L"the package has no such dialog");
+        return false;
     }
     return ::PostMessageW(owner, DialogWindowMessage::SpawnDialog, reinterpret_cast<WPARAM>(&name_), 0) != FALSE;
 }

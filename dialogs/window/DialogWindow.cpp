@@ -61,6 +61,26 @@ std::vector<ControlWindow> ControlWindowsOf(const std::vector<std::unique_ptr<Di
     return windows;
 }
 
+// Shown and enabled, by its own styles: the dialog itself may not be shown yet.
+bool CanBeUsed(HWND window)
+{
+    const LONG style = ::GetWindowLongW(window, GWL_STYLE);
+    return window && (style & WS_VISIBLE) && !(style & WS_DISABLED);
+}
+
+// The BS_ type of a push button or check box; -1 for a window of another class.
+int ButtonType(HWND window)
+{
+    if (!(::SendMessageW(window, WM_GETDLGCODE, 0, 0) & (DLGC_BUTTON | DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)))
+        return -1;
+    return static_cast<int>(::GetWindowLongW(window, GWL_STYLE) & BS_TYPEMASK);
+}
+
+bool CanTakeFocus(HWND window)
+{
+    return CanBeUsed(window) && (::GetWindowLongW(window, GWL_STYLE) & WS_TABSTOP);
+}
+
 DWORD WithBit(DWORD bits, DWORD bit, bool set)
 {
     return set ? (bits | bit) : (bits & ~bit);
@@ -174,6 +194,12 @@ std::optional<LRESULT> DialogWindow::HandleMessage(UINT message, WPARAM wParam, 
         if (lParam && toolTips_.HandleNotify(*reinterpret_cast<NMHDR*>(lParam)))
             return 0;
         break;
+    case DM_GETDEFID:
+        // The default only while it is shown and enabled: otherwise Enter
+        // goes to the focused push button, or nowhere.
+        if (default_ && !CanBeUsed(default_->GetHwnd()))
+            return 0;
+        break;
     default:
         break;
     }
@@ -259,6 +285,8 @@ void DialogWindow::ShowDialog(const std::wstring& name)
     if (!placed_) {
         placed_ = true;
         ::ShowWindow(Handle(), SW_SHOW);
+        // A window that was hidden had nowhere to put the focus.
+        FocusFirstControl();
     }
     ::SetForegroundWindow(Handle());
 }
@@ -376,6 +404,7 @@ void DialogWindow::RebuildControls()
     for (const auto& control : controls_)
         control->Detach();
     CacheReusableControls();
+    controlIds_ = ControlIds(Handle());
     records_.Load(record_);
 
     // The chain gives the tab order; the rows it does not reach are made all
@@ -407,6 +436,60 @@ void DialogWindow::RebuildControls()
         default_->MakeDefault();
     else
         ::SendMessageW(Handle(), DM_SETDEFID, 0, 0);
+    FocusFirstControl();
+}
+
+// The focus starts on `Control_First`, or on the first control after it in
+// the chain that can take it.
+void DialogWindow::FocusFirstControl()
+{
+    for (std::size_t i = 0; i < controls_.size(); ++i)
+        if (HWND target = FocusTargetAt(i)) {
+            FocusControl(target);
+            return;
+        }
+}
+
+// As the dialog manager does when Tab moves the focus, a push button that
+// takes it shows itself as the one Enter presses; unlike it, a text the
+// focus lands on is not selected whole.
+void DialogWindow::FocusControl(HWND target)
+{
+    ::SetFocus(target);
+    if (ButtonType(target) != BS_PUSHBUTTON)
+        return;
+    for (const auto& control : controls_)
+        if (ButtonType(control->GetHwnd()) == BS_DEFPUSHBUTTON)
+            ::SendMessageW(control->GetHwnd(), BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+    ::SendMessageW(target, BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+}
+
+// A radio button group gives the focus to its checked button, or its first;
+// the buttons have the group's attributes, and a borderless group's own
+// window stays hidden. They show the property before the dialog loads its
+// values, so that the checked one is known.
+HWND DialogWindow::FocusTargetAt(std::size_t index)
+{
+    DialogControl& control = *controls_[index];
+    if (control.GetContainer())
+        return nullptr;
+    const auto isChild = [&](std::size_t at) {
+        return at < controls_.size() && controls_[at]->GetContainer() == &control;
+    };
+    if (!isChild(index + 1))
+        return CanTakeFocus(control.GetHwnd()) ? control.GetHwnd() : nullptr;
+    control.UpdateFromProperty();
+    HWND first = nullptr;
+    for (std::size_t at = index + 1; isChild(at); ++at) {
+        HWND button = controls_[at]->GetHwnd();
+        if (!CanTakeFocus(button))
+            continue;
+        if (::SendMessageW(button, BM_GETCHECK, 0, 0) == BST_CHECKED)
+            return button;
+        if (!first)
+            first = button;
+    }
+    return first;
 }
 
 void DialogWindow::CacheReusableControls()
@@ -463,7 +546,7 @@ DialogControl* DialogWindow::CreateOrReuseControl(const ControlRecord* record, D
         if (parent)
             ::MapWindowPoints(parent->GetHwnd(), Handle(), reinterpret_cast<POINT*>(&rect), 2);
         if (HWND window = control->Create(rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top))
-            ::SetWindowLongPtrW(window, GWLP_ID, FreeControlId(Handle()));
+            ::SetWindowLongPtrW(window, GWLP_ID, controlIds_.Next());
     }
     control->Init();
     controls_.push_back(std::move(control));

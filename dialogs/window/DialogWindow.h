@@ -13,6 +13,7 @@
 #include "dialogs/records/DialogRecord.h"
 #include "dialogs/window/BackgroundBrushCache.h"
 #include "dialogs/window/ControlReuseCache.h"
+#include "dialogs/window/ControlWindowOrder.h"
 #include "dialogs/window/DialogWindowMessages.h"
 #include "dialogs/window/ToolTipHelper.h"
 #include "session/events/EventListener.h"
@@ -81,6 +82,9 @@ private:
     DialogControl* CreateControlTree(ControlTableRecord& record);
     DialogControl* CreateOrReuseControl(const ControlRecord* record, DialogControl* parent);
     void BuildToolTips();
+    void FocusFirstControl();
+    HWND FocusTargetAt(std::size_t index);
+    void FocusControl(HWND target);
     DialogControl* FindControl(HWND window) const;
 
     ToolTipHelper toolTips_;
@@ -100,5 +104,6 @@ private:
     DialogControl* cancel_ = nullptr;
     DialogControl* default_ = nullptr;
     ControlReuseCache reuseCache_;
+    ControlIds controlIds_;
     BackgroundBrushCache brushes_;
 };

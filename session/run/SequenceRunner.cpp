@@ -88,14 +88,12 @@ int SequenceRunner::Run()
     ApplySessionProperties();
     stopEvent_.Reset(::CreateEventW(nullptr, TRUE, FALSE, MakeProcessScopedName(L"_sti_evt").c_str()));
     session->SetProperty(L"CLIENTPROCESSID", std::to_wstring(::GetCurrentProcessId()));
-    const bool goOn = ReadTerminalDialogs();
+    ReadTerminalDialogs();
     const bool executePhase = options.IsSecondSequence();
     if (executePhase)
         RunSequenceAction(L"ExecuteAction");
-    else if (goOn)
-        WalkSequence();
     else
-        EndWalk();
+        WalkSequence();
     CloseSession();
     if (executePhase)
         return static_cast<int>(lastResult);
@@ -127,17 +125,15 @@ void SequenceRunner::ApplySessionProperties()
         session->SetProperty(L"PRIMARYFOLDER", L"APPDIR");
 }
 
-// Rows with another negative number run as the walk's rows would, once the
-// terminal dialogs are known: one that stops the walk stops it before it
-// starts.
-bool SequenceRunner::ReadTerminalDialogs()
+// Only -1, -2 and -3 are the terminal dialogs of an interactive run; rows of
+// another negative number (-4, the suspend dialog, among them) are skipped.
+void SequenceRunner::ReadTerminalDialogs()
 {
     std::vector<RowValues> rows;
     RowCollector collector(rows);
-    session->Query(sequenceTable, {L"Action", L"Condition", L"Sequence"}, {}, L"`Sequence` < 0", {}, collector);
-    std::vector<const RowValues*> others;
+    session->Query(sequenceTable, {L"Action", L"Sequence"}, {}, L"`Sequence` < 0", {}, collector);
     for (const RowValues& row : rows) {
-        switch (StringToInt(row[2])) {
+        switch (StringToInt(row[1])) {
         case -1:
             successDialog = row[0];
             break;
@@ -148,14 +144,9 @@ bool SequenceRunner::ReadTerminalDialogs()
             fatalErrorDialog = row[0];
             break;
         default:
-            others.push_back(&row);
             break;
         }
     }
-    for (const RowValues* row : others)
-        if (session->EvaluateCondition((*row)[1]) && (!RunPostedActions() || !RunSequenceAction((*row)[0])))
-            return false;
-    return true;
 }
 
 void SequenceRunner::WalkSequence()

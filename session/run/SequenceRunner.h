@@ -41,8 +41,7 @@ public:
     std::wstring sequenceTable;
 
 private:
-    // False when a row with an unusual negative number stopped the walk.
-    bool ReadTerminalDialogs();
+    void ReadTerminalDialogs();
     void WalkSequence();
     void EndWalk();
     void RunAction(const std::wstring& action);

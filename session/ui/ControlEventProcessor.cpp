@@ -3,6 +3,8 @@
 #include "session/events/EventBus.h"
 #include "session/events/EventNameTable.h"
 #include "session/msi/MsiSession.h"
+#include "session/ui/DialogAttributes.h"
+#include "session/ui/IgnoredEvents.h"
 
 #include <optional>
 
@@ -11,14 +13,22 @@ namespace {
 // Events that change the dialog: carried out after the click's other rows.
 bool ChangesDialog(int id)
 {
-    return id == EventId::EndDialog || id == EventId::NewDialog || id == EventId::SpawnDialog ||
+    return id == EventId::EndDialog || id == EventId::NewDialog || id == EventId::SpawnDialog;
+}
+
+// Events that end the list when they were not handled: a failed action or
+// check, a wait dialog that ended before its condition came true.
+bool EndsListWhenUnhandled(int id)
+{
+    return id == EventId::DoAction || id == EventId::SetTargetPath || id == EventId::CheckExistingTargetPath ||
            id == EventId::SpawnWaitDialog;
 }
 
-// Events that end the list when they were not handled: a failed action or check.
-bool EndsListWhenUnhandled(int id)
+// A SpawnDialog may stand for the folder browser, which has no row: the
+// dialog host decides on those.
+bool NamesDialog(int id)
 {
-    return id == EventId::DoAction || id == EventId::SetTargetPath || id == EventId::CheckExistingTargetPath;
+    return id == EventId::NewDialog || id == EventId::SpawnWaitDialog;
 }
 
 // The argument "{}" of a property event sets the property empty.
@@ -70,10 +80,24 @@ void ControlEventProcessor::PublishRows()
 {
     std::optional<EventMessage> dialogChange;
     for (const ControlEventRow& row : rows_) {
+        const int id = row.message.id;
+        // A wait dialog's condition is what it waits for: it shows while the
+        // condition is false, where its row stands.
+        if (id == EventId::SpawnWaitDialog) {
+            EventMessage wait = Formatted(row.message);
+            wait.text2 = row.condition;
+            if (NamesMissingDialog(wait))
+                continue;
+            if (!bus_.Publish(wait))
+                return;
+            continue;
+        }
         if (!session_.EvaluateCondition(row.condition))
             continue;
-        const int id = row.message.id;
         EventMessage message = Formatted(row.message);
+        // An EndDialog without an argument ends nothing, nor replaces a change.
+        if ((id == EventId::EndDialog && message.text1.empty()) || NamesMissingDialog(message))
+            continue;
         if (ChangesDialog(id)) {
             dialogChange = std::move(message);
             continue;
@@ -84,9 +108,17 @@ void ControlEventProcessor::PublishRows()
         if (id == EventId::DoAction)
             RefreshDialogAfterAction();
     }
-    // An EndDialog without an argument ends nothing.
-    if (dialogChange && !(dialogChange->id == EventId::EndDialog && dialogChange->text1.empty()))
+    if (dialogChange)
         bus_.Publish(*dialogChange);
+}
+
+// Such a dialog would be an empty, untitled window that holds the one under it.
+bool ControlEventProcessor::NamesMissingDialog(const EventMessage& message)
+{
+    if (!NamesDialog(message.id) || DialogExists(session_, message.text1))
+        return false;
+    ReportIgnoredEvent(message, L"the package has no such dialog");
+    return true;
 }
 
 void ControlEventProcessor::RefreshDialogAfterAction()

@@ -2,8 +2,10 @@
 // Runs one control's rows of the ControlEvent table as Windows Installer
 // does: in Ordering order, each row whose condition holds is published on the
 // bus with its argument formatted; a failed action or check ends the list,
-// and the dialog change (EndDialog, NewDialog, SpawnDialog, SpawnWaitDialog;
-// the last such row) comes after all the other rows.
+// and the dialog change (EndDialog with an argument, NewDialog, SpawnDialog;
+// the last such row) comes after all the other rows. A SpawnWaitDialog row
+// waits where it stands, its condition being what the dialog waits for. Rows
+// naming a dialog the package lacks are skipped.
 
 #include "session/events/EventMessage.h"
 #include "session/msi/RowCollector.h"
@@ -39,6 +41,8 @@ public:
 private:
     void PublishRows();
     EventMessage Formatted(const EventMessage& message);
+    // Writes the ignored event to the debug output.
+    bool NamesMissingDialog(const EventMessage& message);
     // A custom action that set QmRefreshDlg asks for the top dialog to reload.
     void RefreshDialogAfterAction();
 

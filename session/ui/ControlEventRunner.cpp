@@ -72,6 +72,26 @@ bool PublishControlEventsAsync(ControlEventRunner& runner, const std::wstring& d
     return true;
 }
 
+ControlEventPause::ControlEventPause(EventBus& bus) : bus_(bus)
+{
+    HANDLE idle = PublishingIdleEvent();
+    if (::WaitForSingleObject(idle, 0) != WAIT_TIMEOUT)
+        return;
+    paused_ = true;
+    bus_.Publish(EventMessage::FromValue(EventId::QmStopPublishing, 0));
+    ::SetEvent(idle);
+}
+
+ControlEventPause::~ControlEventPause()
+{
+    if (!paused_)
+        return;
+    HANDLE idle = PublishingIdleEvent();
+    WaitServingSentMessages({idle}, INFINITE);
+    ::ResetEvent(idle);
+    bus_.Publish(EventMessage::FromValue(EventId::QmStartPublishing, 0));
+}
+
 void WaitForControlEventWorker()
 {
     if (LastWorker())

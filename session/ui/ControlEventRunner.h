@@ -17,6 +17,22 @@ public:
 // call returns at once. Called on the UI thread only.
 bool PublishControlEventsAsync(ControlEventRunner& runner, const std::wstring& dialog, const std::wstring& control);
 
+// While a run waits for a dialog it showed (a wait dialog), that dialog's own
+// controls must be usable: for the pause's lifetime the run counts as ended
+// (not busy, clicks run), and at its end the run takes the event back once
+// the clicks' runs are over. Nothing happens outside a run.
+class ControlEventPause {
+public:
+    explicit ControlEventPause(EventBus& bus);
+    ControlEventPause(const ControlEventPause&) = delete;
+    ControlEventPause& operator=(const ControlEventPause&) = delete;
+    ~ControlEventPause();
+
+private:
+    EventBus& bus_;
+    bool paused_ = false;
+};
+
 // Waits until the last worker started has ended, serving sent messages
 // meanwhile: before the session and the bus it uses are destroyed, once no
 // further click can come.

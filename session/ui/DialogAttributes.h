@@ -1,5 +1,5 @@
 #pragma once
-// The Attributes of a package's dialog, read by name from its `Dialog` row.
+// A package's dialog by name: whether it has a `Dialog` row, and its Attributes.
 
 #include <string>
 
@@ -10,3 +10,5 @@ constexpr int kDialogModal = 0x2;
 
 // 0 when the package has no such dialog.
 int ReadDialogAttributes(MsiSession& session, const std::wstring& dialog);
+
+bool DialogExists(MsiSession& session, const std::wstring& dialog);

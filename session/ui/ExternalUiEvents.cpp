@@ -1,30 +1,44 @@
 #include "core/MessageWait.h"
 #include "core/PathText.h"
 #include "core/Text.h"
-#include "core/Threads.h"
 #include "session/events/EventBus.h"
 #include "session/events/EventNameTable.h"
 #include "session/msi/MsiSession.h"
+#include "session/ui/ControlEventRunner.h"
 #include "session/ui/ExternalUiHandler.h"
+#include "session/ui/IgnoredEvents.h"
 
 #include <shlwapi.h>
 
-#include <functional>
+#include <algorithm>
+#include <optional>
 
 namespace {
 
 // How often a wait dialog's condition is tested.
 constexpr DWORD kWaitDialogPollMs = 20;
 
-int EndDialogResult(const std::wstring& argument)
+// None for an argument the event does not know.
+std::optional<int> EndDialogResult(const std::wstring& argument)
 {
+    if (argument == L"Return")
+        return IDOK;
     if (argument == L"Exit")
         return IDCANCEL;
     if (argument == L"Retry")
         return IDRETRY;
     if (argument == L"Ignore")
         return IDIGNORE;
-    return -1;
+    return std::nullopt;
+}
+
+// What a check tests: the value of the property the argument names (the
+// argument is formatted, so "[_BrowseProperty]" names the property), or the
+// argument itself where it names no property with a value.
+std::wstring CheckedPath(MsiSession* session, const std::wstring& argument)
+{
+    const std::wstring value = session ? session->GetProperty(argument) : std::wstring();
+    return value.empty() ? argument : value;
 }
 
 // A folder passes when it or a folder above it exists; a UNC path always.
@@ -34,16 +48,6 @@ bool PassesTargetPathTest(const std::wstring& argument)
         if (::PathFileExistsW(path.c_str()))
             return true;
     return ::PathIsUNCW(argument.c_str()) != FALSE;
-}
-
-struct SpawnRequest {
-    std::function<void()> spawn;
-};
-
-DWORD WINAPI RunSpawnRequest(void* parameter)
-{
-    static_cast<SpawnRequest*>(parameter)->spawn();
-    return 0;
 }
 
 }  // namespace
@@ -78,9 +82,9 @@ bool ExternalUiHandler::OnEvent(const EventMessage& message)
     case EventId::EnableRollback:
         return OnEnableRollback(message);
     case EventId::CheckExistingTargetPath:
-        return ::PathFileExistsW(message.text1.c_str()) != FALSE;
+        return ::PathFileExistsW(CheckedPath(session_, message.text1).c_str()) != FALSE;
     case EventId::CheckTargetPath:
-        return PassesTargetPathTest(message.text1);
+        return PassesTargetPathTest(CheckedPath(session_, message.text1));
     case EventId::RMShutdownAndRestart:
         restartManagerShutdown_ = true;
         return true;
@@ -155,18 +159,24 @@ bool ExternalUiHandler::OnEndDialog(const EventMessage& message)
         return false;
     if (!message.text2.empty() && message.text2 != TopName())
         return false;
+    // Taken as an answer, an unknown argument would tell the installer to go on.
+    const std::optional<int> result = EndDialogResult(message.text1);
+    if (!result) {
+        ReportIgnoredEvent(message, L"the argument is none of Exit, Retry, Ignore and Return");
+        return false;
+    }
     if (TakeMessageDialogOnTop()) {
         // The dialogs below it, a dialog that posted the action that asked
         // among them, stay up.
         PopModal();
-        KeepAnswer(message.text1 == L"Return" ? IDOK : EndDialogResult(message.text1));
+        KeepAnswer(*result);
     } else if (message.text1 == L"Return") {
         PopModal();
         resultCode_ = IDOK;
         if (!StackEmpty())
             return true;
     } else {
-        KeepAnswer(EndDialogResult(message.text1));
+        KeepAnswer(*result);
         while (!StackEmpty())
             PopModal();
     }
@@ -202,9 +212,10 @@ bool ExternalUiHandler::OnSpawnDialog(const EventMessage& message)
     if (wasSignalled)
         HoldInstallation();
     // Nobody spawns dialogs: the installation thread must not wait for one.
-    if (!SpawnChildDialog(message.text1) && wasSignalled)
+    const bool spawned = SpawnChildDialog(message.text1);
+    if (!spawned && wasSignalled)
         ReleaseInstallation();
-    return true;
+    return spawned;
 }
 
 bool ExternalUiHandler::SpawnChildDialog(const std::wstring& dialog)
@@ -224,23 +235,32 @@ bool ExternalUiHandler::OnDialogCreated(const EventMessage& message)
     return true;
 }
 
+// The dialog shows while the condition (text2) is false, and the rows after
+// it wait: when the condition comes true the dialog is ended; when the
+// dialog's own controls end it first, the answer is the condition's value.
 bool ExternalUiHandler::OnSpawnWaitDialog(const EventMessage& message)
 {
     auto conditionHolds = [&] { return session_ && session_->EvaluateCondition(message.text2); };
     if (conditionHolds())
         return true;
-    SpawnRequest request{[&] { SpawnChildDialog(message.text1); }};
-    UniqueKernelHandle worker = StartThread(RunSpawnRequest, &request);
-    if (!worker)
+    auto isUp = [&] {
+        std::lock_guard guard(stackLock_);
+        return std::find(modalStack_.begin(), modalStack_.end(), message.text1) != modalStack_.end();
+    };
+    if (!OnSpawnDialog(message))
         return conditionHolds();
-    for (;;) {
-        if (WaitServingSentMessages({worker.Get()}, kWaitDialogPollMs) != WAIT_TIMEOUT)
+    ControlEventPause pause(bus_);
+    for (bool shown = false;;) {
+        const bool up = isUp();
+        if (shown && !up)
             return conditionHolds();
-        if (conditionHolds()) {
+        shown = shown || up;
+        if (shown && conditionHolds()) {
             bus_.Publish(EventMessage(EventId::EndDialog, L"Return", message.text1));
-            WaitServingSentMessages({worker.Get()}, INFINITE);
             return true;
         }
+        if (WaitServingSentMessages({endedEvent_.Get()}, kWaitDialogPollMs) != WAIT_TIMEOUT)
+            return false;
     }
 }
 

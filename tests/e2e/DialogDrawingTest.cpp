@@ -477,7 +477,7 @@ TEST_F(DialogDrawing, TheProgressBarMovesAndACancelConfirmedThereInstallsNothing
 struct Shown {
     std::wstring className, text;
     RECT place;
-    DWORD style;
+    DWORD style, exStyle;
 };
 
 // The visible controls, placed in the dialog's client area.
@@ -489,23 +489,24 @@ std::vector<Shown> ShownControls(const Window& dialog)
         ::GetWindowRect(child.Handle(), &place);
         ::MapWindowPoints(nullptr, dialog.Handle(), reinterpret_cast<POINT*>(&place), 2);
         shown.push_back({child.ClassName(), child.Text(), place,
-                         static_cast<DWORD>(::GetWindowLongW(child.Handle(), GWL_STYLE))});
+                         static_cast<DWORD>(::GetWindowLongW(child.Handle(), GWL_STYLE)),
+                         static_cast<DWORD>(::GetWindowLongW(child.Handle(), GWL_EXSTYLE))});
     }
     return shown;
 }
 
-bool Near(const RECT& a, const RECT& b)
+// To the pixel: both convert installer units alike, rounding.
+bool SamePlace(const RECT& a, const RECT& b)
 {
-    constexpr int kSlack = 4;
-    return std::abs(a.left - b.left) <= kSlack && std::abs(a.top - b.top) <= kSlack &&
-           std::abs(a.right - b.right) <= kSlack && std::abs(a.bottom - b.bottom) <= kSlack;
+    return ::EqualRect(&a, &b) != FALSE;
 }
 
 std::string Where(const Shown& control)
 {
     return Narrow(control.className + L" \"" + control.text + L"\" (" + std::to_wstring(control.place.left) + L"," +
                   std::to_wstring(control.place.top) + L")-(" + std::to_wstring(control.place.right) + L"," +
-                  std::to_wstring(control.place.bottom) + L") style " + std::to_wstring(control.style));
+                  std::to_wstring(control.place.bottom) + L") style " + std::to_wstring(control.style) + L" ex " +
+                  std::to_wstring(control.exStyle));
 }
 
 // A borderless radio group's own window, which paints nothing.
@@ -530,6 +531,21 @@ std::vector<std::wstring> MappedTexts(const std::wstring& dialog)
         if (std::find(mapped.begin(), mapped.end(), row.control) != mapped.end())
             texts.push_back(ShownText(row.text));
     return texts;
+}
+
+// Theirs in the screen's top left corner, ours in its bottom right one.
+void PlaceApart(const Window& their, const Window& our)
+{
+    RECT ours{};
+    ::GetWindowRect(our.Handle(), &ours);
+    const int width = ::GetSystemMetrics(SM_CXSCREEN), height = ::GetSystemMetrics(SM_CYSCREEN);
+    constexpr UINT kMoveOnly = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    ::SetWindowPos(their.Handle(), nullptr, 0, 0, 0, 0, kMoveOnly);
+    ::SetWindowPos(our.Handle(), nullptr, width - (ours.right - ours.left), height - (ours.bottom - ours.top), 0, 0,
+                   kMoveOnly);
+    // Both have painted where they now are once each has answered.
+    for (const Window* window : {&their, &our})
+        ::SendMessageTimeoutW(window->Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 30000, nullptr);
 }
 
 // Wine's msiexec draws the same package with its own installer UI.
@@ -557,7 +573,10 @@ TEST_F(DialogDrawing, EveryControlTheSystemsInstallerUiShowsOursShowsInPlace)
             ASSERT_TRUE(next);
             ASSERT_TRUE(WaitUntil([&] { return next->IsEnabled(); }, 30s));
         }
+        // Side by side, so that neither picture shows the other window.
+        PlaceApart(*their, *our);
         SavePicture(*their, L"system-" + name);
+        SavePicture(*our, name);
         const std::vector<Shown> mine = ShownControls(*our);
         const std::vector<std::wstring> placeholders = MappedTexts(name);
         for (const Shown& control : ShownControls(*their)) {
@@ -566,8 +585,10 @@ TEST_F(DialogDrawing, EveryControlTheSystemsInstallerUiShowsOursShowsInPlace)
             const bool anyText = !ShowsItsText(control) ||
                                   std::find(placeholders.begin(), placeholders.end(), control.text) != placeholders.end();
             const bool found = std::any_of(mine.begin(), mine.end(), [&](const Shown& candidate) {
+                // The sunken edge where theirs has it.
+                const bool sameEdge = (candidate.exStyle & WS_EX_CLIENTEDGE) == (control.exStyle & WS_EX_CLIENTEDGE);
                 return candidate.className == control.className && (anyText || candidate.text == control.text) &&
-                       Near(candidate.place, control.place);
+                       SamePlace(candidate.place, control.place) && sameEdge;
             });
             std::string candidates;
             for (const Shown& candidate : mine)

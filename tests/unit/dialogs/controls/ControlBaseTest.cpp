@@ -25,16 +25,19 @@ TEST_F(ControlBaseTest, StylesFollowTheAttributesAndLeaveOtherBitsAlone)
         int attributes;
         DWORD style, exStyle;
     } cases[] = {
-        {0, WS_CHILD | WS_DISABLED | WS_TABSTOP, WS_EX_TRANSPARENT},
-        {ControlAttribute::Enabled, WS_CHILD | WS_TABSTOP, WS_EX_TRANSPARENT},
-        {0x20 | 0x40 | 0x80 | ControlAttribute::Enabled, WS_CHILD | WS_TABSTOP,
+        {0, WS_CHILD | WS_DISABLED | WS_TABSTOP | WS_BORDER, WS_EX_TRANSPARENT},
+        {ControlAttribute::Enabled, WS_CHILD | WS_TABSTOP | WS_BORDER, WS_EX_TRANSPARENT},
+        {0x20 | 0x40 | 0x80 | ControlAttribute::Enabled, WS_CHILD | WS_TABSTOP | WS_BORDER,
          WS_EX_TRANSPARENT | WS_EX_RTLREADING | WS_EX_RIGHT | WS_EX_LEFTSCROLLBAR},
+        // Sunken: the sunken edge in place of the flat frame.
+        {ControlAttribute::Sunken | ControlAttribute::Enabled, WS_CHILD | WS_TABSTOP,
+         WS_EX_TRANSPARENT | WS_EX_CLIENTEDGE},
     };
     for (const Case& c : cases) {
         row_.attributes = c.attributes;
         ControlTableRecord record(row_);
         TestControl control(services_, &record);
-        DWORD style = WS_CHILD | WS_DISABLED | WS_TABSTOP;
+        DWORD style = WS_CHILD | WS_DISABLED | WS_TABSTOP | WS_BORDER;
         DWORD exStyle = WS_EX_TRANSPARENT | WS_EX_RTLREADING | WS_EX_RIGHT | WS_EX_LEFTSCROLLBAR;
         control.GetStyles(style, exStyle);
         EXPECT_EQ(style, c.style) << c.attributes;

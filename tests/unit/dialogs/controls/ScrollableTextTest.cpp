@@ -1,4 +1,5 @@
 #include "core/SystemLibrary.h"
+#include "dialogs/controls/RtfGroups.h"
 #include "dialogs/controls/ScrollableTextControl.h"
 #include "session/events/EventNameTable.h"
 #include "tests/unit/DialogFakes.h"
@@ -93,6 +94,51 @@ TEST_F(ScrollableTextTest, ShowsTheRtfOfItsTextInAReadOnlyRichEdit)
     wchar_t text[64] = {};
     ::GetWindowTextW(window, text, 64);
     EXPECT_STREQ(text, L"Licence terms \u00e9t\u00e9");
+}
+
+TEST(RtfGroups, GroupsDeeperThanTheRichEditTakesMergeIntoTheirEnclosingGroup)
+{
+    struct Case {
+        std::string rtf;
+        int depth;
+        std::string flat;
+    } cases[] = {
+        {"{\\rtf1 {\\b bold} plain}", 2, "{\\rtf1 {\\b bold} plain}"},
+        {"{\\rtf1 {\\b {\\i both}} plain}", 2, "{\\rtf1 {\\b \\i both} plain}"},
+        // Escaped braces are text.
+        {"{\\rtf1 {a \\{ b \\} {c}}}", 2, "{\\rtf1 {a \\{ b \\} c}}"},
+        {"{\\rtf1 {\\\\}}", 1, "{\\rtf1 \\\\}"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FlattenDeepGroups(c.rtf, c.depth), c.flat) << c.rtf;
+}
+
+// Texts the RichEdit cannot take as they are: the control is made all the
+// same, and the dialog with it. Groups nested too deep stop the RichEdit.
+TEST_F(ScrollableTextTest, ATextTheRichEditCannotTakeShowsWithinItsLimitsOrEmpty)
+{
+    std::wstring nested = L"{\\rtf1\\ansi ";
+    for (int i = 0; i < 40; ++i)
+        nested += L"{\\b ";
+    nested += L"Deep text";
+    for (int i = 0; i < 40; ++i)
+        nested += L"}";
+    nested += L"}";
+    struct Case {
+        std::wstring rtf;
+        const wchar_t* shown;
+    } cases[] = {
+        {nested, L"Deep text"},
+        {L"{\\rtf1\\ansi " + std::wstring(2 * 1024 * 1024, L'x') + L"}", L""},
+    };
+    for (const Case& c : cases) {
+        row_.text = c.rtf;
+        ControlTableRecord record(row_);
+        auto control = Make(record);
+        wchar_t text[64] = {};
+        ::GetWindowTextW(control->GetHwnd(), text, 64);
+        EXPECT_STREQ(text, c.shown);
+    }
 }
 
 TEST_F(ScrollableTextTest, AShortTextIsReadAtOnce)

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <msidefs.h>
+
 namespace {
 
 using Texts = std::vector<std::wstring>;
@@ -55,6 +57,43 @@ TEST_F(SelectionTreeTest, ShowsTheShownFeaturesInDisplayOrderWithTheirStatePictu
     // As filled: the state alone, before anything is selected.
     EXPECT_EQ(ItemImage(window_, Item(L"Core")), 0);
     EXPECT_EQ(ItemImage(window_, Item(L"Tools")), 4);
+}
+
+// The pixel of the tree's client area as the tree paints it.
+COLORREF PaintedPixel(HWND tree, POINT at)
+{
+    RECT client{};
+    ::GetClientRect(tree, &client);
+    HDC screen = ::GetDC(tree);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, client.right, client.bottom);
+    HGDIOBJ previous = ::SelectObject(memory, bitmap);
+    ::SendMessageW(tree, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory), PRF_CLIENT | PRF_ERASEBKGND);
+    const COLORREF pixel = ::GetPixel(memory, at.x, at.y);
+    ::SelectObject(memory, previous);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(tree, screen);
+    return pixel;
+}
+
+// As the system's own dialogs draw it: white, and the selected feature marked
+// while the focus is elsewhere, so the user sees what the description is of.
+TEST_F(SelectionTreeTest, TheTreeIsWhiteAndMarksTheSelectionWithoutTheFocus)
+{
+    Select(L"Core");
+    ::SetFocus(nullptr);
+    ASSERT_NE(::GetFocus(), window_);
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    const COLORREF white = ::GetSysColor(COLOR_WINDOW);
+    EXPECT_EQ(PaintedPixel(window_, {client.right - 2, client.bottom - 2}), white);
+    RECT text{};
+    ASSERT_TRUE(TreeView_GetItemRect(window_, Item(L"Core"), &text, TRUE));
+    EXPECT_NE(PaintedPixel(window_, {text.left + 1, text.top + 1}), white);
+    RECT other{};
+    ASSERT_TRUE(TreeView_GetItemRect(window_, Item(L"Docs"), &other, TRUE));
+    EXPECT_EQ(PaintedPixel(window_, {other.left + 1, other.top + 1}), white);
 }
 
 TEST_F(SelectionTreeTest, TheDialogsLoadSelectsTheFirstFeatureAndPublishesWhatTheSelectionIs)
@@ -133,6 +172,24 @@ TEST(SelectionTreeMenu, HasAnEntryForEachValidStateWithTheCurrentOneChecked)
     }
 }
 
+TEST(SelectionTreeMenu, OffersAbsentAndAdvertisedUnlessTheFeatureForbidsThem)
+{
+    const DWORD local = 1 << 3, source = 1 << 4, advertised = 1 << 1, absent = 1 << 2;
+    struct Case {
+        DWORD reported;
+        int attributes;
+        DWORD offered;
+    } cases[] = {
+        {local, 0, local | advertised | absent},
+        {local | source, 0, local | source | advertised | absent},
+        {local | absent, msidbFeatureAttributesUIDisallowAbsent, local | advertised},
+        {local | advertised, msidbFeatureAttributesDisallowAdvertise, local | absent},
+        {local, msidbFeatureAttributesUIDisallowAbsent | msidbFeatureAttributesDisallowAdvertise, local},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(OfferedStates(c.reported, c.attributes), c.offered) << c.reported << " " << c.attributes;
+}
+
 // What the popup menu showed while it was open; it is closed at once.
 struct ShownMenu {
     std::vector<std::wstring> items;
@@ -172,22 +229,26 @@ void CALLBACK ReadOpenMenu(HWND, UINT, UINT_PTR timer, DWORD)
 TEST_F(SelectionTreeTest, AClickOnAPictureOpensTheMenuOfTheFeaturesValidStates)
 {
     struct Case {
+        const wchar_t* feature;
         std::optional<DWORD> valid;
         Texts items;
     } cases[] = {
-        // What the installer allows here for every feature.
-        {std::nullopt, {L"30001 Local", L"30002 All local"}},
-        {(1 << 3) | (1 << 2), {L"30001 Local", L"30002 All local", L"-", L"30006 Absent *"}},
+        // The installer here allows "local" only; the features allow more.
+        {L"Tools", std::nullopt, {L"30001 Local", L"30002 All local", L"-", L"30005 Advertise", L"-", L"30006 Absent *"}},
+        {L"Tools", (1 << 3) | (1 << 2), {L"30001 Local", L"30002 All local", L"-", L"30005 Advertise", L"-", L"30006 Absent *"}},
+        // Core may not be absent, Samples not advertised.
+        {L"Core", std::nullopt, {L"30001 Local *", L"30002 All local", L"-", L"30005 Advertise"}},
+        {L"Samples", std::nullopt, {L"30001 Local *", L"30002 All local", L"-", L"30006 Absent"}},
     };
     for (const Case& c : cases) {
         session_.validStates = c.valid;
         LastMenu() = {};
         ::SetTimer(nullptr, 0, 20, ReadOpenMenu);
-        ClickAt(window_, PicturePoint(window_, Item(L"Tools")));
-        EXPECT_EQ(LastMenu().items, c.items);
-        EXPECT_EQ(TreeView_GetSelection(window_), Item(L"Tools"));
+        ClickAt(window_, PicturePoint(window_, Item(c.feature)));
+        EXPECT_EQ(LastMenu().items, c.items) << c.feature;
+        EXPECT_EQ(TreeView_GetSelection(window_), Item(c.feature));
         RECT text{};
-        TreeView_GetItemRect(window_, Item(L"Tools"), &text, TRUE);
+        TreeView_GetItemRect(window_, Item(c.feature), &text, TRUE);
         POINT expected{text.left - 35, text.bottom};
         ::ClientToScreen(window_, &expected);
         EXPECT_EQ(LastMenu().at.x, expected.x);

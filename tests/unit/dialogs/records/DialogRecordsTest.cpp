@@ -26,12 +26,13 @@ private:
     int previous_ = 0;
 };
 
-TEST_F(UnitHeight, EachTermIsConvertedAndTruncatedOnItsOwn)
+TEST_F(UnitHeight, EachTermIsConvertedAndRoundedOnItsOwn)
 {
+    // A 56 x 17 push button is 75 x 23 pixels, as the system's dialogs make it.
     struct Case {
         int units;
         int pixels;
-    } cases[] = {{0, 0}, {3, 4}, {10, 13}, {12, 16}, {-3, -4}, {-10, -13}};
+    } cases[] = {{0, 0}, {3, 4}, {10, 13}, {12, 16}, {56, 75}, {17, 23}, {44, 59}, {-3, -4}, {-10, -13}, {-17, -23}};
     for (const Case& c : cases)
         EXPECT_EQ(UnitsToPixels(c.units), c.pixels) << c.units;
     const RECT rect = UnitRectToPixels(3, 10, 10, 3);
@@ -40,7 +41,7 @@ TEST_F(UnitHeight, EachTermIsConvertedAndTruncatedOnItsOwn)
     EXPECT_EQ(rect.top, 13);
     EXPECT_EQ(rect.bottom, 17);
     const RECT odd = UnitRectToPixels(5, 0, 5, 0);
-    EXPECT_EQ(odd.right, 12);  // 6 + 6, where px(10) would be 13
+    EXPECT_EQ(odd.right, 14);  // 7 + 7, where px(10) would be 13
 }
 
 TEST(InstallerUnits, TheUnitIsTheSystemFontOfAWindow)
@@ -160,10 +161,10 @@ TEST_F(DialogTables, ControlRowsTakeTheirDialogsExtendedRowsUntilOneNamesAMissin
     EXPECT_EQ(next->GetExtAttributes(), 0);
     EXPECT_EQ(next->GetData(), L"");
     const RECT rect = next->GetRect();
-    EXPECT_EQ(rect.left, 314);   // 236 * 16 / 12
+    EXPECT_EQ(rect.left, 315);   // 236 * 16 / 12, rounded
     EXPECT_EQ(rect.top, 324);    // 243 * 16 / 12
-    EXPECT_EQ(rect.right, 314 + 74);
-    EXPECT_EQ(rect.bottom, 324 + 22);
+    EXPECT_EQ(rect.right, 315 + 75);
+    EXPECT_EQ(rect.bottom, 324 + 23);
 
     struct HelpCase {
         const wchar_t* control;
@@ -261,9 +262,9 @@ TEST_F(DialogTables, RadioButtonsComeInOrderAndCarryTheirGroupsNames)
     EXPECT_EQ(button.GetData(), L"");
     const RECT rect = button.GetRect();
     EXPECT_EQ(rect.left, 0);
-    EXPECT_EQ(rect.top, 26);
+    EXPECT_EQ(rect.top, 27);
     EXPECT_EQ(rect.right, 133);
-    EXPECT_EQ(rect.bottom, 26 + 20);
+    EXPECT_EQ(rect.bottom, 27 + 20);
 }
 
 }  // namespace

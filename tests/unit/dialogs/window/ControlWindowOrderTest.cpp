@@ -56,12 +56,16 @@ TEST(ControlWindowOrder, IdsSkipTheDialogsButtonsAndThoseInUse)
 {
     HWND dialog = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(dialog, nullptr);
-    const int first = FreeControlId(dialog);
+    const int first = ControlIds(dialog).Next();
     EXPECT_GT(first, IDCANCEL);
     HWND taken = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 0, 0, 10, 10, dialog,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(first)), nullptr, nullptr);
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(first + 1)), nullptr, nullptr);
     ASSERT_NE(taken, nullptr);
-    EXPECT_EQ(FreeControlId(dialog), first + 1);
+    // The ids in use when they were read are skipped; those handed out are not handed out again.
+    ControlIds ids(dialog);
+    EXPECT_EQ(ids.Next(), first);
+    EXPECT_EQ(ids.Next(), first + 2);
+    EXPECT_EQ(ids.Next(), first + 3);
     ::DestroyWindow(dialog);
 }
 

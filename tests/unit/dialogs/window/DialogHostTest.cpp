@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <future>
 
 namespace {
 
@@ -73,6 +74,21 @@ TEST_F(DialogHostTest, TheMainWindowReportsTheHostReadyOnceAndShowsDialogsWhenAs
     ASSERT_TRUE(WaitUntil([&] { return thread.Ended(); }));
     EXPECT_EQ(thread.result, 1);
     host_.UnsubscribeAll(bus_);
+}
+
+// Its window would be empty and untitled, and hold the main window.
+TEST_F(DialogHostTest, ADialogThePackageLacksIsNotSpawned)
+{
+    WindowThread thread(host_.MainWindow());
+    ASSERT_TRUE(host_.ShowDialog(L"ChainDlg"));
+    Recorder created(bus_, {EventId::QmDialogCreated});
+    EXPECT_FALSE(host_.SpawnDialog(L"NoSuchDlg", nullptr, L""));
+    // Whatever was posted to the window has been handled once this returns.
+    std::promise<void> drained;
+    ASSERT_TRUE(PostWork(host_.MainWindow().Handle(), [&] { drained.set_value(); }));
+    ASSERT_EQ(drained.get_future().wait_for(kStateTimeout), std::future_status::ready);
+    EXPECT_TRUE(created.Take().empty());
+    EXPECT_TRUE(::IsWindowEnabled(host_.MainWindow().Handle()));
 }
 
 TEST_F(DialogHostTest, AMessageBoxOverTheMainWindowAnswersThroughTheBus)

@@ -268,6 +268,92 @@ TEST_F(DialogWindowTest, ControlsWithHelpGetToolsThatAskTheDialogForTheText)
     EXPECT_EQ(window_.ToolTips().ToolCount(), 0);
 }
 
+HWND FocusOf(HWND window)
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    ::GetGUIThreadInfo(::GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
+}
+
+std::wstring TextOf(HWND window)
+{
+    wchar_t text[64] = {};
+    ::GetWindowTextW(window, text, 64);
+    return text;
+}
+
+bool IsDefaultStyled(HWND button)
+{
+    return (::GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
+// The key as the user presses it: to the control with the focus, through the
+// dialog's own loop.
+void PressKey(HWND focus, UINT key)
+{
+    const LPARAM scan = static_cast<LPARAM>(::MapVirtualKeyW(key, MAPVK_VK_TO_VSC)) << 16;
+    ::PostMessageW(focus, WM_KEYDOWN, key, scan | 1);
+    ::PostMessageW(focus, WM_KEYUP, key, scan | 0xC0000001);
+}
+
+// The focus starts on Control_First or the first control after it that can
+// take it; Tab moves it on, and Enter presses the default button, or the
+// focused push button while the default is hidden or disabled.
+TEST_F(DialogWindowTest, TheFocusStartsWhereTheChainDoesAndTabAndEnterWork)
+{
+    struct Case {
+        const wchar_t* dialog;
+        const wchar_t* focused;
+        const wchar_t* afterTab;
+        const wchar_t* pressed;
+    } cases[] = {
+        // The banner picture and Back are disabled, the title takes no focus.
+        {L"FocusDlg", L"", L"&Next >", L"next"},
+        // The group's checked button.
+        {L"ScopeDlg", L"&Everyone", L"&Next >", L"scope next"},
+        // The default, Repair, is hidden and disabled on a first install.
+        {L"ReadyDlg", L"&Install", L"Cancel", L"install"},
+    };
+    session_.SetProperty(L"SCOPE", L"perMachine");
+    Recorder recorder(bus_, {EventId::SetProperty});
+    WindowThread thread(window_);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        ASSERT_TRUE(Show(window_, c.dialog));
+        HWND focus = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (focus = FocusOf(window_.Handle())) != nullptr; }));
+        EXPECT_EQ(TextOf(focus), c.focused);
+        EXPECT_EQ(::GetParent(focus), window_.Handle());
+        if (std::wstring(c.dialog) == L"FocusDlg") {
+            wchar_t className[16] = {};
+            ::GetClassNameW(focus, className, 16);
+            EXPECT_STREQ(className, L"Edit");
+            EXPECT_TRUE(IsDefaultStyled(Control(window_, L"Next")->GetHwnd()));
+        }
+        if (std::wstring(c.dialog) == L"ReadyDlg") {
+            EXPECT_TRUE(IsDefaultStyled(focus));
+        }
+
+        // Enter where the focus starts.
+        recorder.Take();
+        PressKey(focus, VK_RETURN);
+        std::vector<EventMessage> seen;
+        ASSERT_TRUE(WaitUntil([&] {
+            for (const EventMessage& m : recorder.Take())
+                if (m.text1 == L"PRESSED")
+                    seen.push_back(m);
+            return !seen.empty();
+        }));
+        WaitForControlEventWorker();
+        EXPECT_EQ(seen[0].text2, c.pressed);
+
+        PressKey(focus, VK_TAB);
+        ASSERT_TRUE(WaitUntil([&] { return FocusOf(window_.Handle()) != focus; }));
+        EXPECT_EQ(TextOf(FocusOf(window_.Handle())), c.afterTab);
+    }
+}
+
 // True once the window's modal loop has handled a posted message.
 bool LoopHasRun(HWND window)
 {

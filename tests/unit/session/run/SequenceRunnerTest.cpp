@@ -121,8 +121,8 @@ TEST_F(SequenceRunnerTest, TheWalkRunsRowsByConditionAndStopsOnACancelOrFatalErr
         {{L"/i"}, {L"Marking first", L"Marking last", L"Marking the install"}, {L"FinishedDlg"}, 0},
         {{L"/i", L"CASE=userexit"}, {L"Marking first", L"Cancelling"}, {L"CancelledDlg"}, 1602},
         {{L"/i", L"CASE=fatal"}, {L"Marking first", L"Failing"}, {L"FailedDlg"}, 1603},
-        // A row of an unusual negative number runs first, and stops the walk as any row would.
-        {{L"/i", L"CASE=early-fatal"}, {L"Failing early"}, {L"FailedDlg"}, 1603},
+        // Only -1, -2 and -3 are terminal dialogs: a row of -4 is skipped.
+        {{L"/i", L"CASE=early-fatal"}, {L"Marking first", L"Marking last", L"Marking the install"}, {L"FinishedDlg"}, 0},
         // Any other failure: the walk goes on, and the last action decides the success dialog.
         {{L"/i", L"CASE=suspend"},
          {L"Marking first", L"Suspending", L"Marking last", L"Marking the install"},

@@ -73,7 +73,19 @@ TEST_F(ControlEventTest, RowsArePublishedInOrderByTheRules)
         {L"LastChangeWins", {Event(EventId::DoAction, L"A"), Event(EventId::NewDialog, L"Z")}},
         {L"NewThenLevel", {Event(EventId::SetInstallLevel, L"1000"), Event(EventId::NewDialog, L"X")}},
         {L"SpawnAfterRows", {Event(EventId::DoAction, L"A"), Event(EventId::SpawnDialog, L"Y")}},
-        {L"WaitDialogAfterRows", {Event(EventId::DoAction, L"A"), Event(EventId::SpawnWaitDialog, L"W")}},
+        // A wait dialog waits where it stands, for its row's condition; one
+        // that ends before the condition holds ends the list.
+        {L"WaitDialogInPlace",
+         {Event(EventId::DoAction, L"A"), Event(EventId::SpawnWaitDialog, L"W", L"NOT FIXTUREPROP"),
+          Event(EventId::DoAction, L"B")}},
+        {L"WaitDialogEnded", {Event(EventId::SpawnWaitDialog, L"Fail", L"1")}},
+        // An EndDialog without an argument changes nothing.
+        {L"NewThenEmptyEnd", {Event(EventId::NewDialog, L"X")}},
+        {L"SpawnThenEmptyEnd", {Event(EventId::SpawnDialog, L"Y")}},
+        // Rows naming a dialog the package lacks are skipped: the dialog stays
+        // usable. A SpawnDialog may be the folder browser, which the host decides.
+        {L"MissingDialogs", {Event(EventId::DoAction, L"A"), Event(EventId::SpawnDialog, L"NoSuchDlg")}},
+        {L"MissingNewDialog", {Event(EventId::SpawnDialog, L"Y")}},
         // A failed action or check ends the list, and the dialog stays.
         {L"FailedAction", {Event(EventId::DoAction, L"Fail")}},
         {L"FailedTargetPath", {Event(EventId::SetTargetPath, L"Fail")}},

@@ -5,12 +5,15 @@
 #include "session/run/MsiexecRunner.h"
 #include "session/ui/ExternalUiHandler.h"
 #include "tests/NarrowText.h"
+#include "tests/harness/Wait.h"
 #include "tests/unit/DialogHostRecorder.h"
 #include "tests/unit/MsiFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -147,7 +150,7 @@ TEST_F(ExternalUiHandlerTest, EndDialogDecidesTheAnswerOfTheModalDialog)
         const wchar_t* argument;
         int answer;
     } cases[] = {
-        {L"Return", IDOK}, {L"Exit", IDCANCEL}, {L"Retry", IDRETRY}, {L"Ignore", IDIGNORE}, {L"return", -1},
+        {L"Return", IDOK}, {L"Exit", IDCANCEL}, {L"Retry", IDRETRY}, {L"Ignore", IDIGNORE},
     };
     for (const Case& c : cases) {
         host.seen.clear();
@@ -192,6 +195,125 @@ TEST_F(ExternalUiHandlerTest, ReturnClosesOnlyTheTopDialogAndExitClosesAll)
         windows.push_back(message.value);
     EXPECT_EQ(windows, (std::vector<std::intptr_t>{2, 1}));
     EXPECT_EQ(handler.OnMessage(INSTALLMESSAGE_INFO, L"info"), IDCANCEL);
+}
+
+// Taken as -1, such an argument would tell the installer to go on.
+TEST_F(ExternalUiHandlerTest, AnEndDialogOfAnUnknownArgumentIsIgnoredAndTheDialogStaysUp)
+{
+    ASSERT_TRUE(modalEvent);
+    ::ResetEvent(modalEvent.Get());
+    EventMessage created(EventId::QmDialogCreated, L"WelcomeDlg");
+    created.value = 1;
+    bus.Publish(created);
+    for (const wchar_t* argument : {L"return", L"Finish", L" Exit"})
+        EXPECT_FALSE(bus.Publish(EventMessage(EventId::EndDialog, argument, L"WelcomeDlg"))) << Narrow(argument);
+    EXPECT_FALSE(ModalEventSignalled());
+    EXPECT_TRUE(host.Of(EventId::QmDestroyModal).empty());
+    EXPECT_TRUE(bus.Publish(EventMessage(EventId::EndDialog, L"Return", L"WelcomeDlg")));
+    EXPECT_TRUE(ModalEventSignalled());
+}
+
+// Answers a spawn as the dialog host would: the spawned window reports itself.
+class SpawnAnswerer final : public EventListener {
+public:
+    explicit SpawnAnswerer(EventBus& bus) : bus_(bus) { SubscribeAll(bus_); }
+    ~SpawnAnswerer() { UnsubscribeAll(bus_); }
+    bool OnEvent(const EventMessage& message) override
+    {
+        EventMessage created(EventId::QmDialogCreated, message.text1);
+        created.value = 7;
+        bus_.Publish(created);
+        spawned = true;
+        return true;
+    }
+    void SubscribeAll(EventBus& bus) override { bus.Subscribe(EventId::QmCreateSpawnDialog, *this); }
+    void UnsubscribeAll(EventBus& bus) override { bus.Unsubscribe(EventId::QmCreateSpawnDialog, *this); }
+
+    std::atomic<bool> spawned{false};
+
+private:
+    EventBus& bus_;
+};
+
+TEST_F(ExternalUiHandlerTest, AWaitDialogShowsUntilItsConditionHoldsOrItIsEnded)
+{
+    ASSERT_TRUE(modalEvent);
+    for (bool conditionComesTrue : {true, false}) {
+        SCOPED_TRACE(conditionComesTrue);
+        session.SetProperty(L"WAITDONE", L"");
+        ::ResetEvent(modalEvent.Get());
+        EventMessage created(EventId::QmDialogCreated, L"WelcomeDlg");
+        created.value = 1;
+        bus.Publish(created);
+        SpawnAnswerer answerer(bus);
+        std::atomic<int> answer{-1};
+        std::thread waiting([&] { answer = bus.Publish(EventMessage(EventId::SpawnWaitDialog, L"EarlyDlg", L"WAITDONE")); });
+        ASSERT_TRUE(WaitUntil([&] { return answerer.spawned.load(); }));
+        EXPECT_EQ(answer.load(), -1);
+        if (conditionComesTrue)
+            session.SetProperty(L"WAITDONE", L"1");
+        else
+            bus.Publish(EventMessage(EventId::EndDialog, L"Return", L"EarlyDlg"));
+        waiting.join();
+        EXPECT_EQ(answer.load(), conditionComesTrue ? 1 : 0);
+        // The wait dialog is closed, the one under it stays and holds the installer.
+        const auto destroyed = host.Of(EventId::QmDestroyModal);
+        ASSERT_EQ(destroyed.size(), 1u);
+        EXPECT_EQ(destroyed[0].value, 7);
+        EXPECT_FALSE(ModalEventSignalled());
+        EXPECT_TRUE(bus.Publish(EventMessage(EventId::EndDialog, L"Return", L"WelcomeDlg")));
+        host.seen.clear();
+    }
+}
+
+// Stands in for the installation thread's queue: answers the posted actions
+// named "Answered" as the runner does, and counts the dialogs created.
+class PostAnswerer final : public EventListener {
+public:
+    explicit PostAnswerer(EventBus& bus) : bus_(bus) { SubscribeAll(bus_); }
+    ~PostAnswerer() { UnsubscribeAll(bus_); }
+    bool OnEvent(const EventMessage& message) override
+    {
+        if (message.id == EventId::QmDialogCreated)
+            ++created;
+        else if (message.text1 == L"Answered")
+            bus_.Publish(EventMessage::FromValue(EventId::QmSetPostActionRet, 1));
+        return false;
+    }
+    void SubscribeAll(EventBus& bus) override
+    {
+        bus.Subscribe(EventId::QmPostAction, *this);
+        bus.Subscribe(EventId::QmDialogCreated, *this);
+    }
+    void UnsubscribeAll(EventBus& bus) override
+    {
+        bus.Unsubscribe(EventId::QmPostAction, *this);
+        bus.Unsubscribe(EventId::QmDialogCreated, *this);
+    }
+
+    std::atomic<int> created{0};
+
+private:
+    EventBus& bus_;
+};
+
+// An earlier post's success must not answer for a post nobody answered.
+TEST_F(ExternalUiHandlerTest, APostWhoseResultNobodyReportsCountsAsFailed)
+{
+    host.endings[L"WelcomeDlg"] = L"";
+    PostAnswerer answerer(bus);
+    std::atomic<bool> ending{false};
+    // The installation thread shows the dialog, and again after each post.
+    std::thread installation([&] {
+        while (!ending)
+            handler.OnMessage(INSTALLMESSAGE_SHOWDIALOG, L"WelcomeDlg");
+    });
+    ASSERT_TRUE(WaitUntil([&] { return answerer.created > 0; }));
+    EXPECT_TRUE(bus.Publish(EventMessage(EventId::DoAction, L"Answered")));
+    EXPECT_FALSE(bus.Publish(EventMessage(EventId::DoAction, L"Unanswered")));
+    ending = true;
+    EXPECT_TRUE(bus.Publish(EventMessage(EventId::EndDialog, L"Return", L"WelcomeDlg")));
+    installation.join();
 }
 
 // Once the user has cancelled, every message that asks nothing answers the
@@ -269,7 +391,15 @@ TEST_F(ExternalUiHandlerTest, PathChecksRollbackAndWaitDialogs)
         {EventId::CheckTargetPath, L"\\\\server\\share\\folder", true},
         {EventId::CheckExistingTargetPath, L"C:\\windows", true},
         {EventId::CheckExistingTargetPath, L"C:\\windows\\no such folder", false},
+        // A property's name tests the property's value.
+        {EventId::CheckExistingTargetPath, L"CHECKEDPATH", true},
+        {EventId::CheckTargetPath, L"CHECKEDPATH", true},
+        {EventId::CheckExistingTargetPath, L"MISSINGPATH", false},
+        {EventId::CheckTargetPath, L"MISSINGPATH", false},
+        {EventId::CheckExistingTargetPath, L"EMPTYPATH", false},
     };
+    session.SetProperty(L"CHECKEDPATH", L"C:\\windows");
+    session.SetProperty(L"MISSINGPATH", L"Q:\\nothing\\here");
     for (const Case& c : cases)
         EXPECT_EQ(bus.Publish(EventMessage(c.id, c.path)), c.passes) << Narrow(c.path);
 
