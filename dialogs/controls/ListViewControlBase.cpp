@@ -142,9 +142,11 @@ void ListViewControlBase::InsertInViewOrder(const std::vector<ListItem>& items)
 
 bool ListViewControlBase::FillFromListBoxRows(ListBoxItemSource& source)
 {
-    // Drawn once, when all rows are in and selected: not by the view's own
-    // WM_SETREDRAW, which still draws its scroll bars for every row.
+    // Drawn once, when all rows are in and selected. The view's own
+    // WM_SETREDRAW spares its work per row but still draws its scroll bars
+    // for each; the window's own keeps them from the screen.
     HWND view = GetHwnd();
+    ::SendMessageW(view, WM_SETREDRAW, FALSE, 0);
     ::DefWindowProcW(view, WM_SETREDRAW, FALSE, 0);
     {
         Suppression quiet(*this);
@@ -155,6 +157,7 @@ bool ListViewControlBase::FillFromListBoxRows(ListBoxItemSource& source)
         SizeColumn();
     }
     const bool updated = UpdateFromProperty();
+    ::SendMessageW(view, WM_SETREDRAW, TRUE, 0);
     ::DefWindowProcW(view, WM_SETREDRAW, TRUE, 0);
     ::RedrawWindow(view, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ERASE);
     return updated;
@@ -177,6 +180,9 @@ const ListItem* ListViewControlBase::ItemAt(int index)
 
 std::optional<LRESULT> ListViewControlBase::OnListNotify(const NMHDR& header)
 {
+    // TRUE spares a notification per row when all rows go.
+    if (header.code == LVN_DELETEALLITEMS)
+        return TRUE;
     if (header.code != LVN_ITEMCHANGED)
         return std::nullopt;
     if (suppression_ > 0)

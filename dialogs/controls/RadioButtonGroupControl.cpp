@@ -38,8 +38,13 @@ bool RadioButtonGroupControl::UpdateFromProperty()
     const std::wstring value = services_.GetSession().GetProperty(GetPropertyName());
     const auto& records = items_.Records();
     // A child the dialog could not make leaves its record without a button.
-    for (std::size_t i = 0; i < records.size() && i < children_.size(); ++i)
-        ::SendMessageW(children_[i]->GetHwnd(), BM_SETCHECK, records[i]->row.value == value ? 1 : 0, 0);
+    // Only the buttons that change are set: each one set is drawn again.
+    for (std::size_t i = 0; i < records.size() && i < children_.size(); ++i) {
+        HWND button = children_[i]->GetHwnd();
+        const WPARAM check = records[i]->row.value == value ? BST_CHECKED : BST_UNCHECKED;
+        if (static_cast<WPARAM>(::SendMessageW(button, BM_GETCHECK, 0, 0)) != check)
+            ::SendMessageW(button, BM_SETCHECK, check, 0);
+    }
     return true;
 }
 
