@@ -1,5 +1,6 @@
 #include "session/execute/GatheredWriter.h"
 
+#include "core/CallbackGuard.h"
 #include "core/Threads.h"
 #include "session/execute/PipeMessages.h"
 
@@ -73,16 +74,19 @@ void GatheredWriter::WriteGathered()
 DWORD WINAPI GatheredWriter::RunWriter(void* parameter)
 {
     auto& writer = *static_cast<GatheredWriter*>(parameter);
-    for (;;) {
-        ::WaitForSingleObject(writer.wake_.Get(), INFINITE);
-        {
-            std::lock_guard guard(writer.keptLock_);
-            if (writer.stopping_)
-                return 0;
+    // A thread routine: nothing may unwind into the system's frames.
+    return GuardCallback(nullptr, DWORD{1}, [&] {
+        for (;;) {
+            ::WaitForSingleObject(writer.wake_.Get(), INFINITE);
+            {
+                std::lock_guard guard(writer.keptLock_);
+                if (writer.stopping_)
+                    return DWORD{0};
+            }
+            ::Sleep(kGatherMs);
+            writer.WriteGathered();
         }
-        ::Sleep(kGatherMs);
-        writer.WriteGathered();
-    }
+    });
 }
 
 void GatheredWriter::Stop()
