@@ -79,6 +79,15 @@ HOSTILE_NAMES = {
     "slash": lambda name: "../" + name,
     "control": lambda name: "\x01" + name,
     "empty": lambda name: "",
+    # Names the system would not keep as given.
+    "trailing-dot": lambda name: name + ".",
+    "trailing-dots": lambda name: name + "...",
+    "trailing-blank": lambda name: "sub \\" + name,
+    "conin": lambda name: "CONIN$",
+    "conout": lambda name: "sub\\CONOUT$.txt",
+    "clock": lambda name: "CLOCK$",
+    "superscript-port": lambda name: "COM\u00b9",
+    "superscript-printer": lambda name: "LPT\u00b3.log",
 }
 
 TRAILER_BREAKS = {
@@ -287,6 +296,8 @@ def name_problem(name):
         return "has an empty component (a doubled or trailing '\\')"
     if any(c.rstrip(". ") == "" for c in components):
         return "has a component of dots and blanks only (it names a folder itself or its parent)"
+    if any(c[-1] in ". " for c in components):
+        return "has a component ending in a dot or a blank, which the system drops"
     if any(c in RESERVED_CHARACTERS for c in name):
         return "holds one of %s, which file names cannot hold" % " ".join(RESERVED_CHARACTERS)
     if any(is_device_name(c) for c in components):
@@ -299,9 +310,10 @@ def name_problem(name):
 def is_device_name(component):
     """The system opens a device for these stems, whatever the extension."""
     stem = component.rstrip(". ").split(".")[0].rstrip(" ").upper()
-    if stem in ("CON", "PRN", "AUX", "NUL"):
+    if stem in ("CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"):
         return True
-    return len(stem) == 4 and stem[:3] in ("COM", "LPT") and stem[3] in "123456789"
+    # The superscript digits name ports too.
+    return len(stem) == 4 and stem[:3] in ("COM", "LPT") and stem[3] in "123456789\u00b9\u00b2\u00b3"
 
 
 def check_name(name, what):
