@@ -36,6 +36,10 @@ constexpr const wchar_t* kControlPropertyTables[] = {
     L"Control", L"RadioButton", L"CheckBox", L"ComboBox", L"ListBox", L"ListView",
 };
 
+// A control with this attribute sets the property its own property's value
+// names.
+constexpr int kIndirectControl = 0x8;
+
 // A custom action of this base type sets the property its `Source` names to
 // its formatted `Target`.
 constexpr int kSetPropertyAction = 51;
@@ -166,6 +170,9 @@ void InstallSession::AddUiSetProperties(const std::wstring& uiSequence)
         for (const RowValues& row : QueryColumns(*session, table, {L"Property"}))
             if (!row.empty())
                 AddCommandLineProperty(row[0]);
+    for (const RowValues& row : QueryColumns(*session, L"Control", {L"Property", L"Attributes"}))
+        if (row.size() == 2 && !row[0].empty() && (StringToInt(row[1]) & kIndirectControl))
+            AddCommandLineProperty(session->GetProperty(row[0]));
     for (const RowValues& row : QueryColumns(*session, L"ControlEvent", {L"Event"}))
         if (!row.empty())
             AddCommandLineProperty(SetPropertyEventTarget(row[0]));

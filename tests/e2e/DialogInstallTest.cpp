@@ -166,19 +166,25 @@ TEST_F(DialogInstall, TheBootstrapperStartedPlainlyRunsThePackagesDialogs)
     WalkToAnInstallation(setup);
 }
 
-// The property is named only by the edit box; the execute phase writes it
-// to the registry.
+// The property is named only by the edit box, directly or through the value
+// of a private property; the execute phase writes it to the registry.
 TEST_F(DialogInstall, WhatTheUserTypedForAnUndeclaredPropertyIsWhatTheProductHolds)
 {
-    const std::wstring typed = L"typed by \"the user\" in C:\\Notes\\";
-    ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package(L"uirun-typed.msi") + L"\""});
-    WalkToAnInstallation(setup, typed);
-    wchar_t value[256] = L"";
-    DWORD size = sizeof value;
-    EXPECT_EQ(::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Install Fixture", L"Note", RRF_RT_REG_SZ, nullptr, value,
-                             &size),
-              ERROR_SUCCESS);
-    EXPECT_EQ(std::wstring(value), typed);
+    for (const wchar_t* package : {L"uirun-typed.msi", L"uirun-indirect.msi"}) {
+        SCOPED_TRACE(Narrow(package));
+        const std::wstring typed = L"typed by \"the user\" in C:\\Notes\\";
+        ChildProcess setup(SetupProgram(), {.arguments = L"/i \"" + Package(package) + L"\""});
+        WalkToAnInstallation(setup, typed);
+        wchar_t value[256] = L"";
+        DWORD size = sizeof value;
+        EXPECT_EQ(::RegGetValueW(HKEY_CURRENT_USER, L"Software\\Install Fixture", L"Note", RRF_RT_REG_SZ, nullptr,
+                                 value, &size),
+                  ERROR_SUCCESS);
+        EXPECT_EQ(std::wstring(value), typed);
+        ChildProcess removal(SystemMsiexec(), {.arguments = InstallFixtureRemoval()});
+        EXPECT_EQ(removal.WaitForExit(120s), std::optional<DWORD>(0));
+        ::RegDeleteKeyValueW(HKEY_CURRENT_USER, L"Software\\Install Fixture", L"Note");
+    }
 }
 
 TEST_F(DialogInstall, CancelConfirmedOnTheWelcomeDialogEndsWithTheUserExitDialog)
