@@ -1,9 +1,9 @@
 #pragma once
 // An object that takes over the messages of an existing window (a control of
-// a dialog, a property sheet's frame) through comctl32's subclassing, and
-// hands what it leaves to the window's own procedure. A failure in a handler
-// is shown in an error box owned by the window, and the message then gets the
-// window's own handling.
+// a dialog, a property sheet's frame) by putting its procedure in front of the
+// window's own, and hands what it leaves to the window's own procedure. A
+// failure in a handler is shown in an error box owned by the window, and the
+// message then gets the window's own handling.
 
 #include <windows.h>
 
@@ -30,11 +30,10 @@ protected:
     LRESULT CallOriginal(UINT message, WPARAM wParam, LPARAM lParam) const;
 
 private:
-    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                      DWORD_PTR self) noexcept;
-
-    // Several objects may subclass one window; each is told apart by its address.
-    UINT_PTR Id() const noexcept { return reinterpret_cast<UINT_PTR>(this); }
+    static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) noexcept;
+    // Several objects may subclass one window, the last attached first.
+    static LRESULT CallBelow(HWND window, const WindowSubclass* above, UINT message, WPARAM wParam,
+                             LPARAM lParam) noexcept;
 
     HWND window_ = nullptr;
 };

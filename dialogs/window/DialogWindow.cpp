@@ -325,9 +325,25 @@ void DialogWindow::CloseDialog()
     ++pendingRefreshes_;
     if (bus_.Publish(EventMessage(EventId::QmIsFinalDialog, record_.dialog)))
         return;
+    DisableControlsOnCloseRequest();
+}
+
+// Each button disabled would draw itself again at once, which for a thousand
+// takes seconds: a shown dialog is drawn once, after them all. Drawing is held
+// only on a shown dialog, since taking the hold off shows the window.
+void DialogWindow::DisableControlsOnCloseRequest()
+{
+    HWND self = Handle();
+    const bool shown = (::GetWindowLongW(self, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (shown)
+        ::SendMessageW(self, WM_SETREDRAW, FALSE, 0);
     for (const auto& control : controls_)
         if (control->DisableOnCloseRequest())
             ::EnableWindow(control->GetHwnd(), FALSE);
+    if (shown) {
+        ::SendMessageW(self, WM_SETREDRAW, TRUE, 0);
+        ::RedrawWindow(self, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
 }
 
 void DialogWindow::EnableCancel(bool enable)

@@ -68,6 +68,7 @@ private:
     void HandlePendingCloseRequests();
     void SpawnDialog(const std::wstring& name);
     void CloseDialog();
+    void DisableControlsOnCloseRequest();
     void EnableCancel(bool enable);
     void AfterShow();
     int ShowMessageBoxRequest(const MessageBoxRequest& request);
