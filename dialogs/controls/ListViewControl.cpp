@@ -33,16 +33,15 @@ HWND ListViewControl::Create(int left, int top, int width, int height)
 
 bool ListViewControl::DdxLoad()
 {
-    {
-        Suppression quiet(*this);
-        ::SendMessageW(GetHwnd(), LVM_DELETEALLITEMS, 0, 0);
+    return ReplaceRows([this] {
         source_.Load(GetPropertyName());
         BuildIcons();
-        for (std::size_t i = 0; i < source_.items.size(); ++i)
-            InsertItem(static_cast<int>(i), source_.items[i], source_.items[i].imageIndex);
-        SizeColumn();
-    }
-    return UpdateFromProperty();
+        std::vector<ListRow> rows;
+        rows.reserve(source_.items.size());
+        for (const ListViewItem& item : source_.items)
+            rows.push_back({&item, ListItemLabel(services_.GetSession(), item), item.imageIndex});
+        return rows;
+    });
 }
 
 void ListViewControl::BuildIcons()
