@@ -106,11 +106,12 @@ bool ListViewControlBase::IsVirtual()
 
 bool ListViewControlBase::ReplaceRows(const std::function<std::vector<ListRow>()>& load)
 {
-    // The view's own WM_SETREDRAW spares its work per row but still draws its
-    // scroll bars for each inserted one; the window's own keeps them from the
-    // screen, and would show a hidden window again.
+    // The view's own WM_SETREDRAW spares its work per inserted row but still
+    // draws its scroll bars for each; the window's own keeps them from the
+    // screen. That one also makes the window visible again: a hidden list
+    // has only the view's.
     HWND view = GetHwnd();
-    const bool holdWindow = !IsVirtual() && ::IsWindowVisible(view);
+    const bool holdWindow = !IsVirtual() && (::GetWindowLongW(view, GWL_STYLE) & WS_VISIBLE);
     ::SendMessageW(view, WM_SETREDRAW, FALSE, 0);
     if (holdWindow)
         ::DefWindowProcW(view, WM_SETREDRAW, FALSE, 0);

@@ -211,6 +211,18 @@ TEST_F(ListControls, ADoubleClickRunsTheControlsEvents)
     }
 }
 
+TEST_F(ListControls, AHiddenListStaysHiddenWhenItLoads)
+{
+    // Enabled, not visible.
+    auto box = Make<ListBoxControl>(Row(L"FRUIT", 2));
+    auto checks = Make<CheckListControl>(Row(L"FRUIT", 2));
+    auto view = Make<ListViewControl>(Row(L"VIEW", 2));
+    for (DialogControl* control : std::initializer_list<DialogControl*>{box.get(), checks.get(), view.get()}) {
+        EXPECT_TRUE(control->DdxLoad());
+        EXPECT_FALSE(StyleOf(control->GetHwnd()) & WS_VISIBLE);
+    }
+}
+
 // The keys a user presses in the list: a letter finds the next label it
 // begins, arrows and Home move; each move publishes the row's value.
 TEST_F(ListControls, KeysMoveTheSelectionAndPublishIt)
