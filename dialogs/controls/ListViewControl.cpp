@@ -28,7 +28,8 @@ HWND ListViewControl::Create(int left, int top, int width, int height)
     DWORD style = kListViewStyle;
     if (iconSize_ > 16)
         style = (style & ~LVS_TYPEMASK) | LVS_LIST;
-    return CreateListView(L"ListView", style, left, top, width, height);
+    // Shown from the control's own list, as a list box's rows are.
+    return CreateListView(L"ListView", style | LVS_OWNERDATA, left, top, width, height);
 }
 
 bool ListViewControl::DdxLoad()

@@ -268,6 +268,7 @@ std::optional<LRESULT> ListViewControlBase::OnListNotify(const NMHDR& header)
     case LVN_ODFINDITEMW:
         return FindRow(reinterpret_cast<const NMLVFINDITEMW&>(header));
     case LVN_ITEMCHANGED:
+    // A virtual view may tell of a range of rows at once.
     case LVN_ODSTATECHANGED:
         break;
     default:

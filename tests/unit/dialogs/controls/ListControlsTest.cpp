@@ -253,6 +253,26 @@ TEST_F(ListControls, KeysMoveTheSelectionAndPublishIt)
     }
 }
 
+TEST_F(ListControls, ARangeSelectedWithShiftPublishesEveryValueInIt)
+{
+    SetProperty(L"FRUIT", L"pear");
+    auto control = Make<ListBoxControl>(Row(L"FRUIT", 3, ListExtAttribute::MultipleSelection));
+    control->DdxLoad();
+    HWND view = control->GetHwnd();
+    ::SendMessageW(view, WM_KEYDOWN, VK_HOME, 1);
+    BYTE keys[256] = {};
+    ASSERT_TRUE(::GetKeyboardState(keys));
+    keys[VK_SHIFT] = 0x80;
+    ASSERT_TRUE(::SetKeyboardState(keys));
+    ::SendMessageW(view, WM_KEYDOWN, VK_END, 1);
+    keys[VK_SHIFT] = 0;
+    ASSERT_TRUE(::SetKeyboardState(keys));
+    EXPECT_EQ(SelectedLabels(view), (std::vector<std::wstring>{L"Apple", L"Fig", L"Pear"}));
+    const PropertyValues published = Published();
+    ASSERT_FALSE(published.empty());
+    EXPECT_EQ(published.back(), std::make_pair(std::wstring(L"FRUIT"), std::wstring(L"apple,[FIGVALUE],pear")));
+}
+
 // The column is as wide as the view itself makes it for the longest label.
 TEST_F(ListControls, TheColumnFitsTheWidestLabel)
 {
