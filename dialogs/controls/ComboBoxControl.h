@@ -29,7 +29,7 @@ private:
     std::wstring PropertyValue();
 
     ComboBoxItemSource source_;
-    // The items in the list's order.
+    // The items in the list's order: the list holds only their labels.
     std::vector<const ListItem*> rows_;
 };
 

@@ -112,6 +112,8 @@ TEST_F(ComboControls, AListComboSelectsTheItemWhoseFormattedValueIsTheProperty)
         byLabel->DdxLoad();
         EXPECT_EQ(Selected(byLabel->GetHwnd()), selected) << Narrow(value);
     }
+    Choose(byLabel->GetHwnd(), L"Green");
+    EXPECT_EQ(Published(), (PropertyValues{{L"COLOR", L"[GREENVALUE]"}}));
 }
 
 TEST_F(ComboControls, AnEditableComboShowsTheChosenValueAndCommitsItsText)
