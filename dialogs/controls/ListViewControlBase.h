@@ -68,7 +68,7 @@ protected:
     bool ReplaceRows(const std::function<std::vector<ListRow>()>& load);
     // The rows of the `ListBox` table (or the files-in-use names).
     bool FillFromListBoxRows(ListBoxItemSource& source);
-    // The rows in the view's order: the selected, or checked, ones.
+    // The selected (or checked) rows, in the view's order.
     virtual std::vector<int> SelectedRows();
     int RowCount() const { return static_cast<int>(rows_.size()); }
 
@@ -91,7 +91,7 @@ private:
     void PublishSelection();
 
     std::vector<ListRow> rows_;
-    // While the column is sized, the row that a virtual view's first shows.
+    // While the column is sized, the row a virtual view shows as its only one.
     int sizingRow_ = -1;
     int suppression_ = 0;
 };
