@@ -36,6 +36,15 @@ bool CheckListControl::IsItemSelected(int item)
     return (::SendMessageW(GetHwnd(), LVM_GETITEMSTATE, item, LVIS_STATEIMAGEMASK) & LVIS_STATEIMAGEMASK) == kChecked;
 }
 
+std::vector<int> CheckListControl::SelectedRows()
+{
+    std::vector<int> checked;
+    for (int i = 0, count = RowCount(); i < count; ++i)
+        if (IsItemSelected(i))
+            checked.push_back(i);
+    return checked;
+}
+
 void CheckListControl::SelectItem(int item, bool checked)
 {
     LVITEMW state{};

@@ -16,6 +16,7 @@ public:
     void SelectItem(int item, bool checked) override;
 
 private:
+    std::vector<int> SelectedRows() override;
     std::optional<LRESULT> OnListNotify(const NMHDR& header) override;
 
     ListBoxItemSource source_;

@@ -48,14 +48,16 @@ void ComboBoxControl::Init()
 bool ComboBoxControl::DdxLoad()
 {
     ::SendMessageW(GetHwnd(), CB_RESETCONTENT, 0, 0);
+    rows_.clear();
     const ControlRecord* record = GetRecord();
     source_.Load(record ? record->GetProperty() : std::wstring());
+    rows_.reserve(source_.items.size());
     MsiSession& session = services_.GetSession();
     for (const ListItem& item : source_.items) {
         const std::wstring label = ListItemLabel(session, item);
         const LRESULT index = ::SendMessageW(GetHwnd(), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
-        if (index >= 0)
-            ::SendMessageW(GetHwnd(), CB_SETITEMDATA, index, reinterpret_cast<LPARAM>(&item));
+        if (index >= 0 && static_cast<std::size_t>(index) <= rows_.size())
+            rows_.insert(rows_.begin() + index, &item);
     }
     return UpdateFromProperty();
 }
@@ -76,16 +78,14 @@ bool ComboBoxControl::UpdateFromProperty()
         ::SetWindowTextW(GetHwnd(), value_.c_str());
         return true;
     }
+    // Found in the list's order on this side: a message and a formatting by
+    // the installer for each of thousands of rows would take long.
     MsiSession& session = services_.GetSession();
-    const LRESULT count = ::SendMessageW(GetHwnd(), CB_GETCOUNT, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        const LRESULT data = ::SendMessageW(GetHwnd(), CB_GETITEMDATA, i, 0);
-        const auto* item = reinterpret_cast<const ListItem*>(data);
-        if (data != CB_ERR && item && session.FormatString(item->Value) == value_) {
+    for (std::size_t i = 0; i < rows_.size(); ++i)
+        if (FormatItemText(session, rows_[i]->Value) == value_) {
             ::SendMessageW(GetHwnd(), CB_SETCURSEL, i, 0);
             break;
         }
-    }
     return true;
 }
 
@@ -111,14 +111,10 @@ void ComboBoxControl::OnSelectionChange()
         return;
     }
     const LRESULT selected = ::SendMessageW(GetHwnd(), CB_GETCURSEL, 0, 0);
-    if (selected < 0)
-        return;
-    const LRESULT data = ::SendMessageW(GetHwnd(), CB_GETITEMDATA, selected, 0);
-    const auto* item = reinterpret_cast<const ListItem*>(data);
-    if (data == CB_ERR || !item)
+    if (selected < 0 || static_cast<std::size_t>(selected) >= rows_.size())
         return;
     // As the row has it: the session formats it when it sets the property.
-    value_ = item->Value;
+    value_ = rows_[static_cast<std::size_t>(selected)]->Value;
     PublishPropertyValue(services_, GetPropertyName(), value_);
     if (!IsComboList())
         ::PostMessageW(GetHwnd(), kShowPropertyValue, 0, 0);

@@ -29,6 +29,8 @@ private:
     std::wstring PropertyValue();
 
     ComboBoxItemSource source_;
+    // The items in the list's order: the list holds only their labels.
+    std::vector<const ListItem*> rows_;
 };
 
 // Posted after a selection, so that the edit field shows the chosen value

@@ -9,7 +9,9 @@ ListBoxControl::ListBoxControl(DialogServices& services)
 
 HWND ListBoxControl::Create(int left, int top, int width, int height)
 {
-    return CreateListView(L"ListBox", kListBoxStyle, left, top, width, height);
+    // Thousands of rows are shown from the control's own list: each inserted
+    // item would cost its messages.
+    return CreateListView(L"ListBox", kListBoxStyle | LVS_OWNERDATA, left, top, width, height);
 }
 
 bool ListBoxControl::DdxLoad()

@@ -28,21 +28,21 @@ HWND ListViewControl::Create(int left, int top, int width, int height)
     DWORD style = kListViewStyle;
     if (iconSize_ > 16)
         style = (style & ~LVS_TYPEMASK) | LVS_LIST;
-    return CreateListView(L"ListView", style, left, top, width, height);
+    // Shown from the control's own list, as a list box's rows are.
+    return CreateListView(L"ListView", style | LVS_OWNERDATA, left, top, width, height);
 }
 
 bool ListViewControl::DdxLoad()
 {
-    {
-        Suppression quiet(*this);
-        ::SendMessageW(GetHwnd(), LVM_DELETEALLITEMS, 0, 0);
+    return ReplaceRows([this] {
         source_.Load(GetPropertyName());
         BuildIcons();
-        for (std::size_t i = 0; i < source_.items.size(); ++i)
-            InsertItem(static_cast<int>(i), source_.items[i], source_.items[i].imageIndex);
-        SizeColumn();
-    }
-    return UpdateFromProperty();
+        std::vector<ListRow> rows;
+        rows.reserve(source_.items.size());
+        for (const ListViewItem& item : source_.items)
+            rows.push_back({&item, ListItemLabel(services_.GetSession(), item), item.imageIndex});
+        return rows;
+    });
 }
 
 void ListViewControl::BuildIcons()

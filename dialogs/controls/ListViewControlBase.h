@@ -2,7 +2,9 @@
 // The list controls' common part: a report-mode list view of one column bound
 // to a property. Selecting (or checking) items writes their values, joined by
 // the separator, to the property at once; the property's value selects the
-// items. Loading and selecting by the control itself publish nothing.
+// items. Loading and selecting by the control itself publish nothing. The
+// control keeps the rows in the view's order; a view made with LVS_OWNERDATA
+// shows them from there instead of holding items of its own.
 
 #include "dialogs/controls/ListItem.h"
 #include "dialogs/controls/ListItemSources.h"
@@ -10,6 +12,7 @@
 
 #include <commctrl.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +24,13 @@ namespace ListExtAttribute {
 constexpr int NoBorder = 2;
 constexpr int MultipleSelection = 4;
 }  // namespace ListExtAttribute
+
+// A row as the view shows it: the item stays where its source holds it.
+struct ListRow {
+    const ListItem* item = nullptr;
+    std::wstring label;
+    int image = -1;
+};
 
 class ListViewControlBase : public WindowControlBase {
 public:
@@ -52,18 +62,15 @@ protected:
     HWND CreateListView(const wchar_t* text, DWORD style, int left, int top, int width, int height);
     // The text style's font, the view's extended style, then the one column.
     void InitListView(DWORD extendedViewStyle);
-    // The item's data is the row it shows, which must outlive the item.
-    // The label is the item's unless one is given.
-    void InsertItem(int index, const ListItem& item, int imageIndex = -1, std::wstring label = {});
-    void InsertInViewOrder(const std::vector<ListItem>& items);
-    // The next selected row after the one given (-1 for the first); -1 when none.
-    int NextSelected(int after);
-    void SizeColumn();
-    // The rows of the `ListBox` table (or the files-in-use names) in place of
-    // the items, then the selection from the property.
+    // The rows the function loads in place of the view's, the column as wide
+    // as the widest, then the selection from the property; drawn once, at the
+    // end. The items must outlive their rows.
+    bool ReplaceRows(const std::function<std::vector<ListRow>()>& load);
+    // The rows of the `ListBox` table (or the files-in-use names).
     bool FillFromListBoxRows(ListBoxItemSource& source);
-    int ItemCount();
-    const ListItem* ItemAt(int index);
+    // The selected (or checked) rows, in the view's order.
+    virtual std::vector<int> SelectedRows();
+    int RowCount() const { return static_cast<int>(rows_.size()); }
 
     // A reflected notification from the control's own list view.
     virtual std::optional<LRESULT> OnListNotify(const NMHDR& header);
@@ -72,8 +79,20 @@ protected:
     std::optional<LRESULT> HandleWindowMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    bool IsVirtual();
+    void PutInViewOrder(std::vector<ListRow> rows);
+    void InsertRows();
+    void SizeColumn();
+    int WidestRow();
+    // A virtual view's requests for a row's text and image, and for the row a
+    // typed text begins.
+    void DescribeRow(NMLVDISPINFOW& request) const;
+    int FindRow(const NMLVFINDITEMW& request) const;
     void PublishSelection();
 
+    std::vector<ListRow> rows_;
+    // While the column is sized, the row a virtual view shows as its only one.
+    int sizingRow_ = -1;
     int suppression_ = 0;
 };
 

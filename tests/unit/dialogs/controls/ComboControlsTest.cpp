@@ -103,6 +103,17 @@ TEST_F(ComboControls, AListComboSelectsTheItemWhoseFormattedValueIsTheProperty)
     EXPECT_EQ(Selected(combo->GetHwnd()), L"Green");
     EXPECT_TRUE(combo->DdxSave());
     EXPECT_EQ(Published(), PropertyValues{});
+
+    // Where the list orders the labels, the item is found where it went.
+    auto byLabel = Make<ComboBoxControl>(Row(L"COLOR", kList));
+    const std::pair<const wchar_t*, const wchar_t*> byLabelCases[] = {{L"red", L"Red"}, {L"blue", L"blue"}};
+    for (const auto& [value, selected] : byLabelCases) {
+        SetProperty(L"COLOR", value);
+        byLabel->DdxLoad();
+        EXPECT_EQ(Selected(byLabel->GetHwnd()), selected) << Narrow(value);
+    }
+    Choose(byLabel->GetHwnd(), L"Green");
+    EXPECT_EQ(Published(), (PropertyValues{{L"COLOR", L"[GREENVALUE]"}}));
 }
 
 TEST_F(ComboControls, AnEditableComboShowsTheChosenValueAndCommitsItsText)

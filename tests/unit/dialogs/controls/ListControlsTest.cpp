@@ -211,6 +211,94 @@ TEST_F(ListControls, ADoubleClickRunsTheControlsEvents)
     }
 }
 
+TEST_F(ListControls, AHiddenListStaysHiddenWhenItLoads)
+{
+    // Enabled, not visible.
+    auto box = Make<ListBoxControl>(Row(L"FRUIT", 2));
+    auto checks = Make<CheckListControl>(Row(L"FRUIT", 2));
+    auto view = Make<ListViewControl>(Row(L"VIEW", 2));
+    for (DialogControl* control : std::initializer_list<DialogControl*>{box.get(), checks.get(), view.get()}) {
+        EXPECT_TRUE(control->DdxLoad());
+        EXPECT_FALSE(StyleOf(control->GetHwnd()) & WS_VISIBLE);
+    }
+}
+
+// The keys a user presses in the list: a letter finds the next label it
+// begins, arrows and Home move; each move publishes the row's value.
+TEST_F(ListControls, KeysMoveTheSelectionAndPublishIt)
+{
+    SetProperty(L"FRUIT", L"apple");
+    auto control = Make<ListBoxControl>(Row(L"FRUIT"));
+    control->DdxLoad();
+    HWND view = control->GetHwnd();
+    // One letter only: letters typed in quick succession make one search.
+    const struct {
+        UINT message;
+        WPARAM key;
+        const wchar_t* selected;
+        PropertyValues published;
+    } cases[] = {
+        {WM_CHAR, 'F', L"Fig", {{L"FRUIT", L""}, {L"FRUIT", L"[FIGVALUE]"}}},
+        {WM_KEYDOWN, VK_DOWN, L"Pear", {{L"FRUIT", L""}, {L"FRUIT", L"pear"}, {L"FRUIT", L"pear"}}},
+        {WM_KEYDOWN, VK_DOWN, L"Pear", {}},
+        {WM_KEYDOWN, VK_HOME, L"Apple", {{L"FRUIT", L""}, {L"FRUIT", L"apple"}, {L"FRUIT", L"apple"}}},
+        {WM_KEYDOWN, VK_UP, L"Apple", {}},
+        {WM_KEYDOWN, VK_END, L"Pear", {{L"FRUIT", L""}, {L"FRUIT", L"pear"}, {L"FRUIT", L"pear"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        ::SendMessageW(view, c.message, c.key, 1);
+        EXPECT_EQ(SelectedLabels(view), std::vector<std::wstring>{c.selected});
+        EXPECT_EQ(Published(), c.published);
+    }
+}
+
+TEST_F(ListControls, ARangeSelectedWithShiftPublishesEveryValueInIt)
+{
+    SetProperty(L"FRUIT", L"pear");
+    auto control = Make<ListBoxControl>(Row(L"FRUIT", 3, ListExtAttribute::MultipleSelection));
+    control->DdxLoad();
+    HWND view = control->GetHwnd();
+    ::SendMessageW(view, WM_KEYDOWN, VK_HOME, 1);
+    BYTE keys[256] = {};
+    ASSERT_TRUE(::GetKeyboardState(keys));
+    keys[VK_SHIFT] = 0x80;
+    ASSERT_TRUE(::SetKeyboardState(keys));
+    ::SendMessageW(view, WM_KEYDOWN, VK_END, 1);
+    keys[VK_SHIFT] = 0;
+    ASSERT_TRUE(::SetKeyboardState(keys));
+    EXPECT_EQ(SelectedLabels(view), (std::vector<std::wstring>{L"Apple", L"Fig", L"Pear"}));
+    const PropertyValues published = Published();
+    ASSERT_FALSE(published.empty());
+    EXPECT_EQ(published.back(), std::make_pair(std::wstring(L"FRUIT"), std::wstring(L"apple,[FIGVALUE],pear")));
+}
+
+// The column is as wide as the view itself makes it for the longest label.
+TEST_F(ListControls, TheColumnFitsTheWidestLabel)
+{
+    auto control = Make<ListBoxControl>(Row(L"FRUIT"));
+    control->DdxLoad();
+    HWND plain = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | LVS_REPORT | LVS_NOCOLUMNHEADER, 0, 0, 200, 120,
+                                   services_.GetHwnd(), nullptr, nullptr, nullptr);
+    ::SendMessageW(plain, WM_SETFONT, ::SendMessageW(control->GetHwnd(), WM_GETFONT, 0, 0), FALSE);
+    LVCOLUMNW column{};
+    column.mask = LVCF_WIDTH;
+    column.cx = 10;
+    ::SendMessageW(plain, LVM_INSERTCOLUMNW, 0, reinterpret_cast<LPARAM>(&column));
+    for (const wchar_t* label : {L"Apple", L"Fig", L"Pear"}) {
+        LVITEMW item{};
+        item.mask = LVIF_TEXT;
+        item.iItem = 3;
+        item.pszText = const_cast<wchar_t*>(label);
+        ::SendMessageW(plain, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    }
+    ::SendMessageW(plain, LVM_SETCOLUMNWIDTH, 0, LVSCW_AUTOSIZE);
+    const LRESULT expected = ::SendMessageW(plain, LVM_GETCOLUMNWIDTH, 0, 0);
+    ::DestroyWindow(plain);
+    EXPECT_GT(expected, 10);
+    EXPECT_EQ(::SendMessageW(control->GetHwnd(), LVM_GETCOLUMNWIDTH, 0, 0), expected);
+}
+
 TEST_F(ListControls, ACheckListChecksButNeverSelects)
 {
     SetProperty(L"FRUIT", L"pear");
@@ -229,6 +317,13 @@ TEST_F(ListControls, ACheckListChecksButNeverSelects)
     control->SelectItem(pear, false);
     EXPECT_EQ(StateOf(view, pear, LVIS_STATEIMAGEMASK), static_cast<UINT>(INDEXTOSTATEIMAGEMASK(1)));
     EXPECT_EQ(Published(), (PropertyValues{{L"FRUIT", L"apple"}}));
+
+    // A new value of the property checks only the rows it names.
+    SetProperty(L"FRUIT", L"pear");
+    EXPECT_TRUE(control->OnEvent(EventMessage(EventId::QmPropertyChanged, L"FRUIT")));
+    EXPECT_TRUE(control->IsItemSelected(pear));
+    EXPECT_FALSE(control->IsItemSelected(apple));
+    EXPECT_EQ(Published(), PropertyValues{});
 }
 
 TEST(FilesInUse, TheTextSplitsIntoProcessNames)
