@@ -53,20 +53,35 @@ std::vector<RowValues> QueryColumns(MsiSession& session, const std::wstring& tab
     return rows;
 }
 
-// The properties that the type-51 actions of the sequence table set, in
-// sequence table order.
-std::vector<std::wstring> PropertiesSetBySequence(MsiSession& session, const std::wstring& sequenceTable)
+// What each type-51 custom action sets: the action's name to the property
+// its `Source` names.
+std::map<std::wstring, std::wstring> PropertySettingActions(MsiSession& session)
 {
     std::map<std::wstring, std::wstring> targets;
     for (const RowValues& row : QueryColumns(session, L"CustomAction", {L"Action", L"Type", L"Source"}))
         if (row.size() == 3 && (StringToInt(row[1]) & kActionBaseTypeBits) == kSetPropertyAction)
             targets.emplace(row[0], row[2]);
+    return targets;
+}
+
+// The properties that the type-51 actions of the sequence table, and those
+// the dialogs' DoAction events run, set.
+std::vector<std::wstring> PropertiesSetByUiActions(MsiSession& session, const std::wstring& sequenceTable)
+{
+    const std::map<std::wstring, std::wstring> targets = PropertySettingActions(session);
     std::vector<std::wstring> names;
     if (targets.empty())
         return names;
-    for (const RowValues& row : QueryColumns(session, sequenceTable, {L"Action"}))
-        if (auto target = row.empty() ? targets.end() : targets.find(row[0]); target != targets.end())
+    const auto addTarget = [&](const std::wstring& action) {
+        if (auto target = targets.find(action); target != targets.end())
             names.push_back(target->second);
+    };
+    for (const RowValues& row : QueryColumns(session, sequenceTable, {L"Action"}))
+        if (!row.empty())
+            addTarget(row[0]);
+    for (const RowValues& row : QueryColumns(session, L"ControlEvent", {L"Event", L"Argument"}))
+        if (row.size() == 2 && row[0] == L"DoAction")
+            addTarget(row[1]);
     return names;
 }
 
@@ -176,7 +191,7 @@ void InstallSession::AddUiSetProperties(const std::wstring& uiSequence)
     for (const RowValues& row : QueryColumns(*session, L"ControlEvent", {L"Event"}))
         if (!row.empty())
             AddCommandLineProperty(SetPropertyEventTarget(row[0]));
-    for (const std::wstring& name : PropertiesSetBySequence(*session, uiSequence))
+    for (const std::wstring& name : PropertiesSetByUiActions(*session, uiSequence))
         AddCommandLineProperty(name);
 }
 

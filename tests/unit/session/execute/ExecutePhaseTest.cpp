@@ -100,6 +100,12 @@ std::wstring MakeListPackage(const std::wstring& path)
         L"VALUES ('UserDlg', 'Next', '[EVENTPROP]', 'x')",
         L"INSERT INTO `ControlEvent` (`Dialog_`, `Control_`, `Event`, `Argument`) "
         L"VALUES ('UserDlg', 'Next', 'NewDialog', 'NEXTDLG')",
+        L"INSERT INTO `ControlEvent` (`Dialog_`, `Control_`, `Event`, `Argument`) "
+        L"VALUES ('UserDlg', 'Next', 'DoAction', 'SetByButton')",
+        L"INSERT INTO `ControlEvent` (`Dialog_`, `Control_`, `Event`, `Argument`) "
+        L"VALUES ('UserDlg', 'Next', 'DoAction', 'RunLibrary')",
+        L"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) "
+        L"VALUES ('SetByButton', 51, 'BUTTONPROP', 'v')",
         L"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) VALUES ('SetUiProp', 51, 'SEQPROP', 'v')",
         L"INSERT INTO `CustomAction` (`Action`, `Type`, `Source`, `Target`) "
         L"VALUES ('SetFirstOnly', 307, 'FLAGPROP', 'v')",
@@ -159,7 +165,7 @@ TEST_F(ExecuteCommandLine, CarriesEveryChangedPropertyOnceQuotedTheFeatureReques
              {L"EDITPROP", L"typed"}, {L"privateprop", L"p"}, {L"RADIOPROP", L"2"}, {L"CHECKPROP", L"1"},
              {L"COMBOPROP", L"c"}, {L"LISTPROP", L"l"}, {L"VIEWPROP", L"w"}, {L"EVENTPROP", L"e"},
              {L"NEXTDLG", L"n"}, {L"SEQPROP", L"s"}, {L"FLAGPROP", L"f"}, {L"EXECPROP", L"x"},
-             {L"LIBRARYKEY", L"k"}, {L"USERNAME", L"Jane Doe"}, {L"COMPANYNAME", L"Fixture Co"},
+             {L"LIBRARYKEY", L"k"}, {L"BUTTONPROP", L"b"}, {L"USERNAME", L"Jane Doe"}, {L"COMPANYNAME", L"Fixture Co"},
              {L"PIDKEY", L"12345"}})
         ASSERT_TRUE(session.SetProperty(name, value)) << Narrow(name);
     ASSERT_TRUE(session.SetFeatureState(L"Extras", INSTALLSTATE_ABSENT));
@@ -214,6 +220,8 @@ TEST_F(ExecuteCommandLine, CarriesEveryChangedPropertyOnceQuotedTheFeatureReques
         {L"FLAGPROP", L"FLAGPROP=\"f\""},
         {L"EXECPROP", {}},
         {L"LIBRARYKEY", {}},
+        // Set by a type-51 action that a button's DoAction runs.
+        {L"BUTTONPROP", L"BUTTONPROP=\"b\""},
         {L"USERNAME", L"USERNAME=\"Jane Doe\""},
         {L"COMPANYNAME", L"COMPANYNAME=\"Fixture Co\""},
         {L"PIDKEY", L"PIDKEY=\"12345\""},
