@@ -7,6 +7,7 @@
 // and the installation thread that publishes never waits for a window.
 
 #include "core/TaskbarProgress.h"
+#include "core/LatestValue.h"
 #include "dialogs/controls/PacedRefresh.h"
 #include "session/events/EventListener.h"
 
@@ -30,7 +31,7 @@ public:
 
 private:
     DialogControl& control_;
-    LatestState<std::wstring> text_;
+    LatestValue<std::wstring> text_;
     PacedRefresh refresh_;
 };
 
@@ -68,7 +69,7 @@ private:
 
     DialogControl& control_;
     TaskbarProgress taskbar_;
-    LatestState<ProgressState> state_;
+    LatestValue<ProgressState> state_;
     // What the bar shows; the window's thread only.
     std::optional<ProgressState> shown_;
     PacedRefresh refresh_;

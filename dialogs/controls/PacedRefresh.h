@@ -13,9 +13,6 @@
 
 #include <atomic>
 #include <functional>
-#include <mutex>
-#include <optional>
-#include <utility>
 
 inline constexpr UINT kPacedRefreshMs = 100;
 
@@ -38,33 +35,4 @@ private:
     std::function<void()> show_;
     std::atomic<bool> pending_{false};
     UINT_PTR timer_ = 0;
-};
-
-// The latest of a value set on any thread.
-template <class Value>
-class LatestState {
-public:
-    void Set(Value value)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        value_ = std::move(value);
-    }
-
-    Value Get()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return value_;
-    }
-
-    // Changes the value in place under the lock.
-    template <class Change>
-    void Update(Change change)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        change(value_);
-    }
-
-private:
-    std::mutex mutex_;
-    Value value_{};
 };

@@ -10,6 +10,7 @@
 #include "core/Handle.h"
 #include "core/TaskbarProgress.h"
 #include "setup/download/ProgressSink.h"
+#include "core/LatestValue.h"
 #include "setup/ui/PacedProgress.h"
 #include "window/Dialog.h"
 

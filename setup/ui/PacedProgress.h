@@ -10,32 +10,8 @@
 #include <windows.h>
 
 #include <atomic>
-#include <mutex>
-#include <optional>
-#include <utility>
 
 inline constexpr UINT kProgressRefreshMs = 100;
-
-// The latest of a value set on any thread; taking it leaves nothing behind.
-template <class Value>
-class LatestValue {
-public:
-    void Set(Value value)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        value_ = std::move(value);
-    }
-
-    std::optional<Value> Take()
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return std::exchange(value_, std::nullopt);
-    }
-
-private:
-    std::mutex mutex_;
-    std::optional<Value> value_;
-};
 
 // When the worker posts the window a refresh.
 class ProgressPacer {

@@ -10,6 +10,7 @@
 
 #include "core/TaskbarProgress.h"
 #include "setup/ui/ByteProgress.h"
+#include "core/LatestValue.h"
 #include "setup/ui/PacedProgress.h"
 #include "setup/ui/PathLabel.h"
 #include "setup/ui/ProgressInterfaces.h"
